@@ -61,10 +61,6 @@ GeoCurve* NewLineCurve(const GeoPoint& p1, const GeoPoint& p2) {
                       CurveParam{1, 2});
 }
 
-GeoCurve* NewLineCurveFromVector(const GeoPoint& p, const GeoPoint& v) {
-  return NewLineCurve(p, GeoPoint{p.x + v.x, p.y + v.y});
-}
-
 GeoCurve* NewLineCurveAtAngle(const GeoPoint& p, double angle) {
   double L = GetToleranceFactor();
   return NewLineCurve(p, GeoPoint{p.x + L * std::cos(angle), p.y + L * std::sin(angle)});
@@ -124,31 +120,10 @@ GeoCurve* NewArcCurveEndTangent(const GeoPoint& s, const GeoPoint& e, const GeoP
   return ArcCurveFrom([&]() { return NewArcEndTangent(s, e, tangent); });
 }
 
-GeoCurve* NewArcCurveTwoTangents(const GeoPoint& s, const GeoPoint& sDir, const GeoPoint& e,
-                                 const GeoPoint& eDir) {
-  return ArcCurveFrom([&]() { return NewArcTwoTangents(s, sDir, e, eDir); });
-}
-
 GeoCurve* NewArcCurveCentreEnds(const GeoPoint& centre, const GeoPoint& s, const GeoPoint& e,
                                 int direction) {
   if (PointsCoincide(s, e)) return NewCircleCurveThrough(centre, s);
   return ArcCurveFrom([&]() { return NewArcCentreStartEnd(centre, s, e, direction); });
-}
-
-GeoCurve* NewCornerArcCurve(const GeoPoint& corner, double radius, const GeoPoint& inDir,
-                            const GeoPoint& outDir) {
-  return ArcCurveFrom([&]() { return NewCornerArc(corner, radius, inDir, outDir); });
-}
-
-GeoCurve* NewOffsetJoinArcCurve(const GeoPoint& P, const GeoPoint& Q, const GeoPoint& dirP,
-                                const GeoPoint& dirQ, double d) {
-  return ArcCurveFrom([&]() -> GeoArc* {
-    GeoArc* a = NewArcGeometry();
-    if (!a) return nullptr;
-    a->collapsed = 0;
-    MakeCornerArcBetween(P, Q, dirP, dirQ, d, a);
-    return a;
-  });
 }
 
 GeoCurve* NewCircleCurve(const GeoPoint& centre, double radius) {
@@ -157,15 +132,6 @@ GeoCurve* NewCircleCurve(const GeoPoint& centre, double radius) {
 
 GeoCurve* NewCircleCurveThrough(const GeoPoint& centre, const GeoPoint& p) {
   return ArcCurveFrom([&]() { return NewCircleThroughPoint(centre, p); }, 2);
-}
-
-GeoCurve* NewCircleCurveDir(const GeoPoint& centre, const GeoPoint& p, int direction) {
-  GeoCurve* c = NewCircleCurveThrough(centre, p);
-  if (c && direction != 1) {
-    NegateArcBulge(CurveArc(c));
-    UpdateCurveBox(c);
-  }
-  return c;
 }
 
 GeoCurve* NewComplementArcCurve(const GeoCurve* arc) {
@@ -187,16 +153,6 @@ GeoCurve* NewPointCurve(const GeoPoint& point, const GeoPoint& tangentIn, const 
   return c;
 }
 
-GeoCurve* CopyCurveWithStart(const GeoCurve* c, const CurveParam& p) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveStart(r, p) : nullptr;
-}
-
-GeoCurve* CopyCurveWithEnd(const GeoCurve* c, const CurveParam& p) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveEnd(r, p) : nullptr;
-}
-
 GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurveParam* e) {
   CurveParam a = s ? *s : c->start, b = e ? *e : c->end;
   if (std::fabs(a.t - b.t) <= GeoTolerance) return nullptr;
@@ -207,24 +163,6 @@ GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurvePara
   UpdateCurveBox(r);
   return r;
 }
-
-GeoCurve* CopyCurveWithStartT(const GeoCurve* c, double t) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveStartT(r, t) : nullptr;
-}
-
-GeoCurve* CopyCurveWithEndT(const GeoCurve* c, double t) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveEndT(r, t) : nullptr;
-}
-
-GeoCurve* CopyCurveRangeT(const GeoCurve* c, double t1, double t2) {
-  GeoCurve* r = CopyCurve(c);
-  if (r) SetCurveRangeT(r, t1, t2);
-  return r;
-}
-
-GeoCurve* NewPcurveCurve(int capacity, int count) { return PcurveCurveFrom(NewPcurve(capacity, count)); }
 
 GeoCurve* NewPcurveCurveAtPoint(const GeoPoint& p, int capacity) {
   Pcurve* pc = NewPcurve(capacity < 1 ? 1 : capacity, 1);
@@ -239,46 +177,6 @@ GeoCurve* NewPcurveCurveAt(const GeoPoint& p) { return NewPcurveCurveAtPoint(p, 
 
 GeoCurve* NewPcurveCurveFromPoints(const GeoPoint* pts, int n) {
   return PcurveCurveFrom(NewPcurveFromPoints(pts, n));
-}
-
-GeoCurve* PcurveCurveAppendLine(GeoCurve* c, const GeoPoint& p) {
-  if (!IsPcurveCurve(c)) return nullptr;
-  if (!PcurveAppendPoint(CurvePcurve(c), p)) return nullptr;
-  c->end.t += 1;
-  c->end.j += 1;
-  BoxAddPoint(&c->box, p);
-  return c;
-}
-
-GeoCurve* PcurveCurveAppendTangentLine(GeoCurve* c, const GeoPoint& p) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendTangentLine(CurvePcurve(c), p)) : nullptr;
-}
-GeoCurve* PcurveCurveAppendArc3(GeoCurve* c, const GeoPoint& mid, const GeoPoint& end) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcThroughPoint(CurvePcurve(c), mid, end))
-                          : nullptr;
-}
-GeoCurve* PcurveCurveAppendArcAbout(GeoCurve* c, const GeoPoint& centre, const GeoPoint& end) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcAboutCentre(CurvePcurve(c), centre, end))
-                          : nullptr;
-}
-GeoCurve* PcurveCurveAppendTangentArc(GeoCurve* c, const GeoPoint& end) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendTangentArc(CurvePcurve(c), end)) : nullptr;
-}
-GeoCurve* PcurveCurveAppendArcWithTangent(GeoCurve* c, const GeoPoint& end, const GeoPoint& tangent) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcWithTangent(CurvePcurve(c), end, tangent))
-                          : nullptr;
-}
-GeoCurve* PcurveCurveClose(GeoCurve* c) {
-  return IsPcurveCurve(c) ? Extended(c, ClosePcurve(CurvePcurve(c))) : nullptr;
-}
-
-GeoCurve* PcurveCurveRemoveLast(GeoCurve* c) {
-  if (!IsPcurveCurve(c) || PcurveVertexCount(CurvePcurve(c)) <= 1) return nullptr;
-  if (!PcurveRemoveLastVertex(CurvePcurve(c))) return nullptr;
-  c->end.t -= 1;
-  c->end.j -= 1;
-  UpdateCurveBox(c);
-  return c;
 }
 
 GeoCurve* AppendSpanToPcurveCurve(GeoCurve* pc, const GeoPoint& s, const GeoPoint& e, double bulge,
@@ -298,18 +196,6 @@ namespace {
 bool StartOf(void* c, GeoPoint* p) { return CurveStartPoint(static_cast<GeoCurve*>(c), p); }
 bool EndOf(void* c, GeoPoint* p) { return CurveEndPoint(static_cast<GeoCurve*>(c), p); }
 }  // namespace
-
-GeoCurve* JoinCurvesToPcurve(GeoList* curves, double tol) {
-  ChainCurvesByNearestEnds(curves, StartOf, EndOf, false, curves);
-  auto* first = static_cast<GeoCurve*>(ListFirstData(curves));
-  GeoPoint s;
-  if (!first || !CurveStartPoint(first, &s)) return nullptr;
-  GeoCurve* pc = NewPcurveCurveAt(s);
-  if (!pc) return nullptr;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n))
-    if (!AppendCurveToPcurveCurve(pc, static_cast<GeoCurve*>(ListData(n)), tol)) break;
-  return pc;
-}
 
 GeoList* JoinCurvesToPcurves(GeoList* curves, double tol, GeoList* out) {
   if (!out) out = ListNew();

@@ -416,10 +416,6 @@ int ArcHullPolygon(const GeoCurve* c, int n, GeoPoint* out) {
   return n;
 }
 
-bool IsHorizontalLine(const GeoCurve* c) {
-  return IsLineCurve(c) && std::fabs(LineOf(c).y2 - LineOf(c).y1) <= GeoTolerance;
-}
-
 int CurveSegmentCount(const GeoCurve* c, double t0, double t1, double eps) {
   if (!c) return 0;
   if (std::fabs(t1 - t0) <= GeoResolution || IsLineCurve(c)) return 1;
@@ -452,32 +448,6 @@ int CurveSegmentCount(const GeoCurve* c, double t0, double t1, double eps) {
     total += n;
   }
   return total;
-}
-
-int CurveBoxSide(const GeoCurve* c, double y) {
-  if (c->box.ymin > y) return 1;
-  if (c->box.ymax < y) return -1;
-  return 0;
-}
-
-int CurveListBoxSide(const GeoList* curves, double y) {
-  if (ListCount(curves) == 0) return 0;
-  GeoBox b = NodeCurve(ListFirst(curves))->box;
-  for (GeoListNode* n = ListSecond(curves); n; n = ListNext(n)) BoxAddBox(&b, NodeCurve(n)->box);
-  if (b.ymin > y) return 1;
-  if (b.ymax < y) return -1;
-  return 0;
-}
-
-int CurveListSide(const GeoList* curves, double y) {
-  int last = 0, seen = 0;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
-    int s = CurveBoxSide(NodeCurve(n), y);
-    if (seen != 0 && s != seen) return 0;
-    if (s != 0) seen = s;
-    last = s;
-  }
-  return last;
 }
 
 }  // namespace orvel

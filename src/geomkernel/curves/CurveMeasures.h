@@ -34,12 +34,7 @@ double CurveSize(const GeoCurve* c);
 bool IsCurveShort(GeoCurve* c, double d);
 /// Polygon of n (3 or 4) points enclosing the arc piece; returns n, 0 for other kinds.
 int ArcHullPolygon(const GeoCurve* c, int n, GeoPoint* out);
-bool IsHorizontalLine(const GeoCurve* c);
 /// Number of chords that approximate the piece t0..t1 within the chord error eps.
 int CurveSegmentCount(const GeoCurve* c, double t0, double t1, double eps);
-/// 1 when the curve lies above the line y, -1 below, 0 crossing.
-int CurveBoxSide(const GeoCurve* c, double y);
-int CurveListBoxSide(const GeoList* curves, double y);
-int CurveListSide(const GeoList* curves, double y);
 
 }  // namespace orvel

@@ -185,12 +185,6 @@ GeoCurve* MirrorCurve(GeoCurve* c, const GeoPoint& q, const GeoPoint& n) {
   return c;
 }
 
-GeoCurve* MirrorCurveInLine(GeoCurve* c, const GeoLine& line) {
-  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
-  NormaliseVector(n, &n);
-  return MirrorCurve(c, GeoPoint{line.x1, line.y1}, n);
-}
-
 GeoCurve* TransformCurve(GeoCurve* c, const GeoXform& m) {
   switch (c->kind) {
     case kCurveLine: TransformLine(*CurveLine(c), m, CurveLine(c)); break;

@@ -28,7 +28,6 @@ GeoCurve* RotateCurve(GeoCurve* c, const GeoPoint& centre, double angle);
 GeoCurve* ScaleCurve(GeoCurve* c, const GeoPoint& centre, double s);
 /// Mirror image in the line through q with unit normal n.
 GeoCurve* MirrorCurve(GeoCurve* c, const GeoPoint& q, const GeoPoint& n);
-GeoCurve* MirrorCurveInLine(GeoCurve* c, const GeoLine& line);
 /// Null (curve unchanged) for an arc under a transform that is no similarity.
 GeoCurve* TransformCurve(GeoCurve* c, const GeoXform& m);
 

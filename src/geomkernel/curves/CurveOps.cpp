@@ -503,18 +503,4 @@ bool FarthestPointOnCurve(const GeoCurve* c, const GeoPoint& p, const double* a,
   return true;
 }
 
-bool ArcConsumeLength(const GeoCurve* arc, int dir, double ta, double tb, double* remaining,
-                      GeoPoint* outPoint, CurveParam* outParam) {
-  CurveParam r;
-  if (ArcAdvance(arc, ta, *remaining, dir, &r) && r.t >= ta - GeoResolution &&
-      r.t <= tb + GeoResolution) {
-    *remaining = 0;
-    ArcPointAt(*CurveArc(arc), r.t, outPoint, nullptr);
-    *outParam = CurveParam{r.t, 0};
-    return true;
-  }
-  *remaining -= ArcLength(*CurveArc(arc), std::min(ta, tb), std::max(ta, tb));
-  return false;
-}
-
 }  // namespace orvel

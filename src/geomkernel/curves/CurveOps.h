@@ -59,8 +59,5 @@ void OffsetCurveBothSides(const GeoCurve* c, double d, GeoCurve** off1, GeoCurve
 bool NormaliseCurveList(GeoList* list);
 bool FarthestPointOnCurve(const GeoCurve* c, const GeoPoint& p, const double* a, const double* b,
                           GeoPoint* out);
-/// Walks `remaining` along the arc stretch ta..tb; true (remaining 0) when it ends inside.
-bool ArcConsumeLength(const GeoCurve* arc, int dir, double ta, double tb, double* remaining,
-                      GeoPoint* outPoint, CurveParam* outParam);
 
 }  // namespace orvel

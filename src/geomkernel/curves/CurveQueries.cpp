@@ -36,24 +36,6 @@ bool ProjectPointOnCurve(const GeoCurve* c, const GeoPoint& p, CurveParam* param
   }
 }
 
-bool ProjectPointOnCurveCarrier(const GeoCurve* c, const GeoPoint& p, CurveParam* param,
-                                GeoPoint* foot) {
-  if (!c || !c->geometry) return false;
-  CurveParam local;
-  CurveParam* q = param ? param : &local;
-  if (c->kind == kCurveLine) {
-    q->t = ProjectPointOnLine(*CurveLine(c), p, foot);
-    q->j = 1;
-    return true;
-  }
-  if (c->kind == kCurveArc) {
-    if (!ProjectPointOnArc(*CurveArc(c), c->start.t, c->end.t, p, &q->t, foot)) return false;
-    SetParamIndex(q);
-    return true;
-  }
-  return ProjectPointOnCurve(c, p, param, foot);
-}
-
 bool FindPointOnCurve(const GeoCurve* c, const GeoPoint& p, double maxDist, CurveParam* param,
                       double* dist) {
   if (!c || !c->geometry) return false;
@@ -179,17 +161,6 @@ GeoList* ChainByNearestEnds(GeoList* curves, EndPointFn startFn, EndPointFn endF
 GeoList* ChainCurvesByNearestEnds(GeoList* curves, EndPointFn startFn, EndPointFn endFn,
                                   bool keepDirection, GeoList* out) {
   return ChainByNearestEnds(curves, startFn, endFn, keepDirection, out, nullptr, nullptr, nullptr);
-}
-
-double LargestChainGap(const GeoList* curves, EndPointFn startFn, EndPointFn endFn, void** gapA,
-                       void** gapB) {
-  GeoList* copy = ListCopy(curves);
-  if (!copy) return 0;
-  double gap = 0;
-  GeoList* chain = ChainByNearestEnds(copy, startFn, endFn, false, nullptr, &gap, gapA, gapB);
-  ListFree(chain);
-  ListFree(copy);
-  return gap;
 }
 
 void DumpArcCurve(const GeoCurve* c, FILE* stream) {

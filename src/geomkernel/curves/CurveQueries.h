@@ -12,9 +12,6 @@ struct GeoList;
 
 /// Foot of p on the trimmed curve (lines: unclamped carrier parameter, true within range).
 bool ProjectPointOnCurve(const GeoCurve* c, const GeoPoint& p, CurveParam* param, GeoPoint* foot);
-/// As ProjectPointOnCurve, without the range test for lines and arcs.
-bool ProjectPointOnCurveCarrier(const GeoCurve* c, const GeoPoint& p, CurveParam* param,
-                                GeoPoint* foot);
 /// Whether p lies within maxDist of the trimmed curve; the nearest parameter and the distance.
 bool FindPointOnCurve(const GeoCurve* c, const GeoPoint& p, double maxDist, CurveParam* param,
                       double* dist);
@@ -34,9 +31,6 @@ GeoList* ChainByNearestEnds(GeoList* curves, EndPointFn startFn, EndPointFn endF
                             void** gapB);
 GeoList* ChainCurvesByNearestEnds(GeoList* curves, EndPointFn startFn, EndPointFn endFn,
                                   bool keepDirection, GeoList* out);
-/// The largest gap of a chain of a copy of the list (the list is left as it is).
-double LargestChainGap(const GeoList* curves, EndPointFn startFn, EndPointFn endFn, void** gapA,
-                       void** gapB);
 
 void DumpCurve(const GeoCurve* c, FILE* stream);
 void DumpArcCurve(const GeoCurve* c, FILE* stream);

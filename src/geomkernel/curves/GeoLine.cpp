@@ -25,10 +25,6 @@ GeoLine* SetEnds(GeoLine* out, const GeoPoint& a, const GeoPoint& b) {
 }
 }  // namespace
 
-int SetLinePoolSize(int capacity) {
-  if (gLinePool.live == 0) gLinePool.capacity = capacity;
-  return gLinePool.capacity;
-}
 int LiveLineCount() { return gLinePool.live; }
 
 GeoLine* NewLineGeometry() {
@@ -137,12 +133,6 @@ GeoLine* RotateLine(const GeoLine& line, const GeoPoint& centre, double cs, doub
 GeoLine* TransformLine(const GeoLine& line, const GeoXform& m, GeoLine* out) {
   GeoPoint a, b;
   return SetEnds(out, *ApplyXform(P1(line), m, &a), *ApplyXform(P2(line), m, &b));
-}
-
-GeoXform* MirrorXform(const GeoLine& line, GeoXform* out) {
-  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
-  NormaliseVector(n, &n);
-  return ReflectionXform(GeoPoint{line.x1, line.y1}, n, out);
 }
 
 int LineLineIntersect(const GeoLine& A, const GeoLine& B, double* tA, double* tB, GeoPoint* pt,

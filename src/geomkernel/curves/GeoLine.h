@@ -17,8 +17,6 @@ struct GeoLine {
   double x2, y2;  // second end point
 };
 
-/// Sets the cache capacity of the line pool (only while no line is live); returns it.
-int SetLinePoolSize(int capacity);
 /// Live GeoLine records (leak checks).
 int LiveLineCount();
 GeoLine* NewLineGeometry();
@@ -50,8 +48,6 @@ GeoLine* MirrorLine(const GeoLine& line, const GeoPoint& o, const GeoPoint& n, G
 GeoLine* RotateLine(const GeoLine& line, const GeoPoint& centre, double cs, double sn,
                     GeoLine* out);
 GeoLine* TransformLine(const GeoLine& line, const GeoXform& m, GeoLine* out);
-/// Reflection in the line through the end points of a line (which must differ).
-GeoXform* MirrorXform(const GeoLine& line, GeoXform* out);
 
 /// Crossing of the carriers: 1 (type 1, carrier parameters), 0 parallel apart, -1 collinear
 /// (nothing else written; ask LineLineOverlap). pt and nearTangent may be null.

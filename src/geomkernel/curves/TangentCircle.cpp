@@ -128,11 +128,6 @@ bool TangentCircleIterate(const GeoCurve* c1, CurveParam* p1, bool active1, cons
   return false;
 }
 
-bool TangentCircleStart(const GeoCurve* c1, CurveParam* p1, const GeoCurve* c2, CurveParam* p2,
-                        double r, GeoPoint* touch1, GeoPoint* touch2, GeoPoint* centre) {
-  return TangentCircleIterate(c1, p1, true, c2, p2, true, r, touch1, touch2, centre);
-}
-
 bool TangentCircleToCurves(const GeoCurve* c1, const GeoCurve* c2, double r, CurveParam* p1,
                            CurveParam* p2, GeoPoint* touch1, GeoPoint* touch2, GeoPoint* centre) {
   GeoPoint S1, E1, S2, E2;

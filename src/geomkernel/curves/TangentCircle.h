@@ -22,8 +22,6 @@ bool TangentCircleToCurves(const GeoCurve* c1, const GeoCurve* c2, double r, Cur
 bool TangentCircleIterate(const GeoCurve* c1, CurveParam* p1, bool active1, const GeoCurve* c2,
                           CurveParam* p2, bool active2, double r, GeoPoint* touch1,
                           GeoPoint* touch2, GeoPoint* centre);
-bool TangentCircleStart(const GeoCurve* c1, CurveParam* p1, const GeoCurve* c2, CurveParam* p2,
-                        double r, GeoPoint* touch1, GeoPoint* touch2, GeoPoint* centre);
 /// One Newton step of p toward the foot of the perpendicular from centre; derivs (point, first
 /// and second derivative) are re-evaluated. True when converged and perpendicular.
 bool FootStep(const GeoCurve* c, CurveParam* p, bool active, const GeoPoint& centre,

@@ -139,7 +139,6 @@ void Unlink(GeoList* list, GeoListNode* node) {
 
 int LiveListCount() { return gLiveLists; }
 int LiveNodeCount() { return gLiveNodes; }
-void ListResetCounter() { gLiveLists = 0; }
 
 // The counters count only what was really allocated, so a failed allocation cannot leave a
 // leak check off by one.
@@ -223,15 +222,6 @@ GeoListNode* ListAdd(GeoList* list, void* data, bool front) {
   return front ? ListInsertAfter(list, nullptr, data) : ListInsertBefore(list, nullptr, data);
 }
 
-GeoListNode* ListInsertSorted(GeoList* list, void* data, ListOrderFn inOrder) {
-  if (list->first && inOrder(data, list->first->data)) return ListInsertAfter(list, nullptr, data);
-  for (GeoListNode* n = list->first; n; n = n->next) {
-    if (inOrder(n->data, data) && (!n->next || inOrder(data, n->next->data)))
-      return ListInsertAfter(list, n, data);
-  }
-  return ListAppend(list, data);
-}
-
 void ListRemoveFirst(GeoList* list) {
   if (list && list->first) Unlink(list, list->first);
 }
@@ -250,11 +240,6 @@ bool ListRemove(GeoList* list, void* data) {
   if (!n) return false;
   Unlink(list, n);
   return true;
-}
-
-bool ListRemoveWith(GeoList* list, void* data, ListFn destroy) {
-  if (destroy) destroy(data);
-  return ListRemove(list, data);
 }
 
 void ListRemoveRangeWith(GeoList* list, GeoListNode* from, GeoListNode* to, ListFn destroy) {
@@ -360,10 +345,6 @@ void BubbleSort(GeoList* list, InOrder inOrder) {
 
 void ListSort(GeoList* list, ListOrderFn inOrder) { BubbleSort(list, inOrder); }
 
-void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user) {
-  BubbleSort(list, [&](void* l, void* r) { return inOrder(l, r, user); });
-}
-
 void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before) {
   Touch(into);
   Touch(from);
@@ -467,27 +448,10 @@ void ListForEach(const GeoList* list, ListFn fn) {
   }
 }
 
-void ListForEachWith(const GeoList* list, ListFnWith fn, void* user) {
-  for (GeoListNode* n = ListFirst(list); n; n = n->next) fn(n->data, user);
-}
-
 bool ListAll(const GeoList* list, ListPred pred) {
   for (GeoListNode* n = ListFirst(list); n; n = n->next)
     if (!pred(n->data)) return false;
   return true;
-}
-
-GeoList* ListCopyInto(const GeoList* list, GeoList* out) {
-  if (!list) return nullptr;
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  for (GeoListNode* n = list->first; n; n = n->next) ListAppend(out, n->data);
-  return out;
-}
-
-GeoList* ListCopy(const GeoList* list) {
-  if (!list) return nullptr;
-  return ListCopyInto(list, nullptr);
 }
 
 GeoList* ListMap(const GeoList* list, ListMapFn fn) {
@@ -496,11 +460,6 @@ GeoList* ListMap(const GeoList* list, ListMapFn fn) {
   if (!out) return nullptr;
   for (GeoListNode* n = list->first; n; n = n->next) ListAppend(out, fn(n->data));
   return out;
-}
-
-GeoList* ListAppendAll(GeoList* dst, const GeoList* src) {
-  for (GeoListNode* n = ListFirst(src); n; n = n->next) ListAppend(dst, n->data);
-  return dst;
 }
 
 GeoList* ListConcat(GeoList* dst, GeoList* src) {

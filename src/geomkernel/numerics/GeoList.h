@@ -39,8 +39,6 @@ using ListDistanceFn = double (*)(void* a, void* b);
 int LiveListCount();
 /// List nodes made and not yet freed.
 int LiveNodeCount();
-/// Sets the header counter to 0.
-void ListResetCounter();
 
 // Creation and destruction.
 GeoList* ListNew();
@@ -77,16 +75,12 @@ GeoListNode* ListInsertAfter(GeoList* list, GeoListNode* node, void* data);
 /// Before node; at the back when node is null.
 GeoListNode* ListInsertBefore(GeoList* list, GeoListNode* node, void* data);
 GeoListNode* ListAdd(GeoList* list, void* data, bool front);
-/// After the first node n with inOrder(n, data) and inOrder(data, n's successor) (or no
-/// successor); at the front when inOrder(data, first); appended when no place fits.
-GeoListNode* ListInsertSorted(GeoList* list, void* data, ListOrderFn inOrder);
 
 // Removal (elements are never freed unless a destroy routine is given).
 void ListRemoveNode(GeoList* list, GeoListNode* node);
 void ListRemoveFirst(GeoList* list);
 void ListRemoveLast(GeoList* list);
 bool ListRemove(GeoList* list, void* data);
-bool ListRemoveWith(GeoList* list, void* data, ListFn destroy);
 /// Removes from `from` (the first node when null) up to, not including, `to` (the end when null).
 void ListRemoveRange(GeoList* list, GeoListNode* from, GeoListNode* to);
 void ListRemoveRangeWith(GeoList* list, GeoListNode* from, GeoListNode* to, ListFn destroy);
@@ -102,7 +96,6 @@ void ListMoveToBack(GeoList* list, GeoListNode* node);
 void ListSwapData(GeoListNode* a, GeoListNode* b);
 /// Stable bubble sort of the data; inOrder(left, right) true means the pair is in order.
 void ListSort(GeoList* list, ListOrderFn inOrder);
-void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user);
 /// Splices the nodes of the sorted list `from` into the sorted `into`; from is left empty.
 void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before);
 /// Greedy nearest-neighbour ordering by data swaps (see ListMoveNearestFirst, ListNearestAfter).
@@ -120,12 +113,8 @@ int ListIndexOf(const GeoList* list, const void* data);
 bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
                   GeoListNode** nodeB);
 void ListForEach(const GeoList* list, ListFn fn);
-void ListForEachWith(const GeoList* list, ListFnWith fn, void* user);
 bool ListAll(const GeoList* list, ListPred pred);
-GeoList* ListCopy(const GeoList* list);
 GeoList* ListMap(const GeoList* list, ListMapFn fn);
-GeoList* ListCopyInto(const GeoList* list, GeoList* out);
-GeoList* ListAppendAll(GeoList* dst, const GeoList* src);
 /// Moves all nodes of src behind dst's without allocating; src is left empty.
 GeoList* ListConcat(GeoList* dst, GeoList* src);
 /// Elements with pred(data, user) appended to out (a new list when null); an empty result is

@@ -253,30 +253,4 @@ bool OffsetDerivatives(const GeoPoint* c, double d, int n, GeoPoint* out) {
   return true;
 }
 
-double* CopyDoubles(const double* src, int n, double* dst) {
-  for (int i = 0; i < n; ++i) dst[i] = src[i];
-  return dst;
-}
-
-void SwapDoubleArrays(double* a, double* b, int n) {
-  for (int i = 0; i < n; ++i) std::swap(a[i], b[i]);
-}
-
-double MaxAbsValue(const double* v, int n) {
-  if (!v) return 1.0;
-  double m = 0;
-  for (int i = 0; i < n; ++i) m = std::max(m, std::fabs(v[i]));
-  return m;
-}
-
-void OrderPair(double a, double b, double* lo, double* hi) {
-  if (a >= b) {
-    *lo = b;
-    *hi = a;
-  } else {
-    *lo = a;
-    *hi = b;
-  }
-}
-
 }  // namespace orvel

@@ -42,10 +42,5 @@ bool UnitNormalDerivatives(const GeoPoint* c, int n, GeoPoint* out);
 bool OffsetDerivatives(const GeoPoint* c, double d, int n, GeoPoint* out);
 
 // Small array helpers.
-double* CopyDoubles(const double* src, int n, double* dst);
-void SwapDoubleArrays(double* a, double* b, int n);
-/// The largest |v[i]|; 0 for n = 0 and 1.0 when v is null.
-double MaxAbsValue(const double* v, int n);
-void OrderPair(double a, double b, double* lo, double* hi);
 
 }  // namespace orvel

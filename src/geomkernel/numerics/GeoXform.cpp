@@ -16,24 +16,9 @@ GeoXform* SetXform(GeoXform* m, double a, double b, double c, double d, double e
 }
 }  // namespace
 
-GeoXform* NewXform() {
-  auto* m = static_cast<GeoXform*>(GeoAlloc(sizeof(GeoXform)));
-  return m ? SetIdentityXform(m) : nullptr;
-}
-void FreeXform(GeoXform* m) { GeoFree(m); }
-GeoXform* SetIdentityXform(GeoXform* m) { return SetXform(m, 1, 0, 0, 0, 1, 0); }
-GeoXform* CopyXform(const GeoXform* src, GeoXform* dst) {
-  *dst = *src;
-  return dst;
-}
-
 GeoPoint* ApplyXform(const GeoPoint& p, const GeoXform& m, GeoPoint* out) {
   return MakePoint(m.a * p.x + m.b * p.y + m.c, m.d * p.x + m.e * p.y + m.f, out);
 }
-GeoPoint* ApplyXformToVector(const GeoPoint& v, const GeoXform& m, GeoPoint* out) {
-  return MakePoint(m.a * v.x + m.b * v.y, m.d * v.x + m.e * v.y, out);
-}
-GeoPoint* XformTranslation(const GeoXform& m, GeoPoint* out) { return MakePoint(m.c, m.f, out); }
 
 GeoXform* TranslationXform(const GeoPoint& v, GeoXform* out) {
   return SetXform(out, 1, 0, v.x, 0, 1, v.y);

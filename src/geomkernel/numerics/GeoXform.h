@@ -11,16 +11,7 @@ struct GeoXform {
   double d, e, f;
 };
 
-/// A new identity transform through GeoAlloc; null when out of memory. FreeXform ignores null.
-GeoXform* NewXform();
-void FreeXform(GeoXform* m);
-GeoXform* SetIdentityXform(GeoXform* m);
-GeoXform* CopyXform(const GeoXform* src, GeoXform* dst);
-
 GeoPoint* ApplyXform(const GeoPoint& p, const GeoXform& m, GeoPoint* out);
-/// Only the linear terms.
-GeoPoint* ApplyXformToVector(const GeoPoint& v, const GeoXform& m, GeoPoint* out);
-GeoPoint* XformTranslation(const GeoXform& m, GeoPoint* out);
 
 GeoXform* TranslationXform(const GeoPoint& v, GeoXform* out);
 GeoXform* RotationXformCS(const GeoPoint& centre, double cs, double sn, GeoXform* out);

@@ -178,10 +178,6 @@ int BuildRegionsMark1(const GeoList* curves, const GeoList* islands, double grow
                       GeoList* result) {
   return BuildRegionsWithMark(curves, islands, grow, gap, 1, result);
 }
-int BuildRegionsMark2(const GeoList* curves, const GeoList* islands, double grow, double gap,
-                      GeoList* result) {
-  return BuildRegionsWithMark(curves, islands, grow, gap, 2, result);
-}
 
 int BuildRegionsWithMark(const GeoList* curves, const GeoList* islands, double grow, double gap,
                          int markMode, GeoList* result) {

@@ -22,8 +22,6 @@ int BuildRegions(const GeoList* curves, const GeoList* islands, double grow, dou
                  GeoList* result);
 int BuildRegionsMark1(const GeoList* curves, const GeoList* islands, double grow, double gap,
                       GeoList* result);
-int BuildRegionsMark2(const GeoList* curves, const GeoList* islands, double grow, double gap,
-                      GeoList* result);
 /// Mark mode 1 or 2 sets that side mark on every edge of the regions; 0 leaves marks alone.
 int BuildRegionsWithMark(const GeoList* curves, const GeoList* islands, double grow, double gap,
                          int markMode, GeoList* result);

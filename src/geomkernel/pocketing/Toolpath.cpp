@@ -161,18 +161,6 @@ ToolpathElement* NewToolpathFeed(const GeoPoint* a, const GeoPoint* b) {
 ToolpathElement* NewToolpathRapid(const GeoPoint* a, const GeoPoint* b) {
   return NewPairElement(ToolpathRapid, a, b);
 }
-ToolpathElement* NewToolpathPairA(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairA, a, b);
-}
-ToolpathElement* NewToolpathPairB(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairB, a, b);
-}
-ToolpathElement* NewToolpathPairC(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairC, a, b);
-}
-ToolpathElement* NewToolpathPairD(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairD, a, b);
-}
 
 ToolpathElement* NewToolpathLoop(GeoLoop* loop) {
   if (!loop) return nullptr;
@@ -185,21 +173,6 @@ ToolpathElement* NewToolpathLoop(GeoLoop* loop) {
 
 ToolpathElement* NewToolpathSpanA(const GeoPoint& a, const GeoPoint& b) {
   return NewSpanElement(ToolpathSpanA, a, b);
-}
-ToolpathElement* NewToolpathSpanB(const GeoPoint& a, const GeoPoint& b) {
-  return NewSpanElement(ToolpathSpanB, a, b);
-}
-
-ToolpathElement* NewToolpathPointValue(const GeoPoint* p, double value) {
-  auto* d = NewData<ToolpathPointValueData>();
-  if (d) {
-    if (p) {
-      d->point = *p;
-      d->hasPoint = 1;
-    }
-    d->value = value;
-  }
-  return NewElement(ToolpathPointValue, d);
 }
 
 ToolpathElement* NewToolpathText(const char* text, int32_t number) {
@@ -239,18 +212,6 @@ GeoListNode* AddToolpathFeed(Toolpath* t, int pos, const GeoPoint* a, const GeoP
 GeoListNode* AddToolpathRapid(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
   return Insert(t, pos, NewToolpathRapid(a, b));
 }
-GeoListNode* AddToolpathPairA(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairA(a, b));
-}
-GeoListNode* AddToolpathPairB(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairB(a, b));
-}
-GeoListNode* AddToolpathPairC(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairC(a, b));
-}
-GeoListNode* AddToolpathPairD(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairD(a, b));
-}
 GeoListNode* AddToolpathLoop(Toolpath* t, int pos, GeoLoop* loop) {
   ToolpathElement* e = NewToolpathLoop(loop);
   if (!e) return nullptr;
@@ -258,15 +219,6 @@ GeoListNode* AddToolpathLoop(Toolpath* t, int pos, GeoLoop* loop) {
   // On failure the caller keeps its loop: free only the element shell.
   if (!n) GeoFree(e);
   return n;
-}
-GeoListNode* AddToolpathSpanA(Toolpath* t, int pos, const GeoPoint& a, const GeoPoint& b) {
-  return Insert(t, pos, NewToolpathSpanA(a, b));
-}
-GeoListNode* AddToolpathSpanB(Toolpath* t, int pos, const GeoPoint& a, const GeoPoint& b) {
-  return Insert(t, pos, NewToolpathSpanB(a, b));
-}
-GeoListNode* AddToolpathPointValue(Toolpath* t, int pos, const GeoPoint* p, double value) {
-  return Insert(t, pos, NewToolpathPointValue(p, value));
 }
 GeoListNode* AddToolpathText(Toolpath* t, int pos, const char* text, int32_t number) {
   return Insert(t, pos, NewToolpathText(text, number));

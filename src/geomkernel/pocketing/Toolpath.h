@@ -108,15 +108,9 @@ ToolpathElement* NewToolpathEntry(const GeoPoint* p);
 ToolpathElement* NewToolpathRetract(const GeoPoint* p);
 ToolpathElement* NewToolpathFeed(const GeoPoint* a, const GeoPoint* b);
 ToolpathElement* NewToolpathRapid(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairA(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairB(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairC(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairD(const GeoPoint* a, const GeoPoint* b);
 /// The element takes the loop itself.
 ToolpathElement* NewToolpathLoop(GeoLoop* loop);
 ToolpathElement* NewToolpathSpanA(const GeoPoint& a, const GeoPoint& b);
-ToolpathElement* NewToolpathSpanB(const GeoPoint& a, const GeoPoint& b);
-ToolpathElement* NewToolpathPointValue(const GeoPoint* p, double value);
 /// Null when the text (with its terminator) does not fit in kToolpathTextSize bytes.
 ToolpathElement* NewToolpathText(const char* text, int32_t number);
 ToolpathElement* NewToolpathUser(int32_t tag, void* data, ToolpathFreeFn freeFn);
@@ -126,14 +120,7 @@ GeoListNode* AddToolpathEntry(Toolpath* t, int position, const GeoPoint* p);
 GeoListNode* AddToolpathRetract(Toolpath* t, int position, const GeoPoint* p);
 GeoListNode* AddToolpathFeed(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
 GeoListNode* AddToolpathRapid(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairA(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairB(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairC(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairD(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
 GeoListNode* AddToolpathLoop(Toolpath* t, int position, GeoLoop* loop);
-GeoListNode* AddToolpathSpanA(Toolpath* t, int position, const GeoPoint& a, const GeoPoint& b);
-GeoListNode* AddToolpathSpanB(Toolpath* t, int position, const GeoPoint& a, const GeoPoint& b);
-GeoListNode* AddToolpathPointValue(Toolpath* t, int position, const GeoPoint* p, double value);
 GeoListNode* AddToolpathText(Toolpath* t, int position, const char* text, int32_t number);
 GeoListNode* AddToolpathUser(Toolpath* t, int position, int32_t tag, void* data,
                              ToolpathFreeFn freeFn);
