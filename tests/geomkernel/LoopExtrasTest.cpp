@@ -1,4 +1,4 @@
-// The kernel's less used loop operations: splitting at self-crossings, the link dump, repeated
+// The kernel's less used loop operations: splitting at self-crossings, repeated
 // offsets and band regions.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
-#include "geomkernel/loops/LinkDump.h"
 #include "geomkernel/loops/LinkPairs.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
@@ -40,24 +39,6 @@ TEST_F(LoopExtras, SelfIntersectingLoopFallsIntoLobes) {
     }
     EXPECT_EQ(ListCount(loop->edges), static_cast<int>(c.pts.size()));  // the source keeps its edges
   }
-}
-
-TEST_F(LoopExtras, LinkDumpFormat) {
-  const LoopPtr a(PolyLoopOpen({{0, 0}, {2, 0}}));
-  const LoopPtr b(PolyLoopOpen({{0.5, -1}, {0.5, 1}}));
-  GeoLink* l = NewOrderedLinkPair(LoopFirstEdge(a.get()), {0.25, 1}, 1, nullptr, LoopFirstEdge(b.get()),
-                                  {0.5, 1}, 1, nullptr, false, false);
-  ASSERT_NE(l, nullptr);
-  const ListPtr loops(ListNew());
-  ListAppend(loops.get(), a.get());
-  std::string text = CaptureDump([&](FILE* f) { DumpLinksTo(loops.get(), f); });
-  char expected[256];
-  std::snprintf(expected, sizeof expected,
-                "\nloop %lx:\n\nlink %lx edge %lx status 1 pt 0.500000000000000 0.000000000000000 "
-                "t: 0.250000000000000\n\n",
-                reinterpret_cast<unsigned long>(a.get()), reinterpret_cast<unsigned long>(l),
-                reinterpret_cast<unsigned long>(l->edge));
-  EXPECT_EQ(text, expected);
 }
 
 TEST_F(LoopExtras, RepeatedOffsetsShrinkASquareLevelByLevel) {

@@ -243,17 +243,6 @@ GeoArc* TranslateArc(const GeoArc& arc, const GeoPoint& v, GeoArc* out) {
   return out;
 }
 
-BulgeArc* ScaleBulgeArc(const BulgeArc& arc, const GeoPoint& v, double s, BulgeArc* out) {
-  return Set(out, GeoPoint{s * arc.x1 + v.x, s * arc.y1 + v.y}, arc.bulge,
-             GeoPoint{s * arc.x2 + v.x, s * arc.y2 + v.y});
-}
-GeoArc* ScaleArc(const GeoArc& arc, const GeoPoint& v, double s, GeoArc* out) {
-  unsigned char f = arc.collapsed;
-  ScaleBulgeArc(arc, v, s, out);
-  out->collapsed = f;
-  return out;
-}
-
 BulgeArc* RotateBulgeArc(const BulgeArc& arc, const GeoPoint& centre, double cs, double sn,
                          BulgeArc* out) {
   GeoPoint S, E;
@@ -279,22 +268,6 @@ GeoArc* MirrorArc(const GeoArc& arc, const GeoPoint& o, const GeoPoint& n, GeoAr
   MirrorBulgeArc(arc, o, n, out);
   out->collapsed = f;
   return out;
-}
-
-bool ArcTransform(const BulgeArc& arc, const GeoXform& m, BulgeArc* out) {
-  if (!IsSimilarityXform(m)) return false;
-  GeoPoint S, E;
-  ApplyXform(ArcStartPoint(arc), m, &S);
-  ApplyXform(ArcEndPoint(arc), m, &E);
-  Set(out, S, XformKeepsOrientation(m) ? arc.bulge : -arc.bulge, E);
-  return true;
-}
-
-bool TransformArcGeometry(const GeoArc& arc, const GeoXform& m, GeoArc* out) {
-  unsigned char f = arc.collapsed;
-  if (!ArcTransform(arc, m, out)) return false;
-  out->collapsed = f;
-  return true;
 }
 
 }  // namespace orvel

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "geomkernel/curves/GeoArc.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -63,16 +62,10 @@ bool OffsetArcGeometry(const GeoArc& arc, double x, GeoArc* out);
 
 BulgeArc* TranslateBulgeArc(const BulgeArc& arc, const GeoPoint& v, BulgeArc* out);
 GeoArc* TranslateArc(const GeoArc& arc, const GeoPoint& v, GeoArc* out);
-/// S and E mapped by p -> s p + v.
-BulgeArc* ScaleBulgeArc(const BulgeArc& arc, const GeoPoint& v, double s, BulgeArc* out);
-GeoArc* ScaleArc(const GeoArc& arc, const GeoPoint& v, double s, GeoArc* out);
 BulgeArc* RotateBulgeArc(const BulgeArc& arc, const GeoPoint& centre, double cs, double sn,
                          BulgeArc* out);
 GeoArc* RotateArc(const GeoArc& arc, const GeoPoint& centre, double cs, double sn, GeoArc* out);
 BulgeArc* MirrorBulgeArc(const BulgeArc& arc, const GeoPoint& o, const GeoPoint& n, BulgeArc* out);
 GeoArc* MirrorArc(const GeoArc& arc, const GeoPoint& o, const GeoPoint& n, GeoArc* out);
-/// False (nothing written) unless m is a similarity.
-bool ArcTransform(const BulgeArc& arc, const GeoXform& m, BulgeArc* out);
-bool TransformArcGeometry(const GeoArc& arc, const GeoXform& m, GeoArc* out);
 
 }  // namespace orvel

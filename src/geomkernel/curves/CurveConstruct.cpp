@@ -44,15 +44,6 @@ GeoCurve* PcurveCurveFrom(Pcurve* pc) {
                       CurveParam{static_cast<double>(n - 1), n - 2});
 }
 
-// After the polyline accepted a new last segment: one more chain in range, box grown.
-GeoCurve* Extended(GeoCurve* c, Pcurve* result) {
-  if (!result) return nullptr;
-  c->end.t += 1;
-  c->end.j += 1;
-  PcurveExtendBoxByLastSegment(CurvePcurve(c), &c->box);
-  return c;
-}
-
 bool IsPcurveCurve(const GeoCurve* c) { return c && c->kind == kCurvePcurve && c->geometry; }
 }  // namespace
 
@@ -164,55 +155,8 @@ GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurvePara
   return r;
 }
 
-GeoCurve* NewPcurveCurveAtPoint(const GeoPoint& p, int capacity) {
-  Pcurve* pc = NewPcurve(capacity < 1 ? 1 : capacity, 1);
-  if (!pc) return nullptr;
-  pc->vertices[0] = PcurveVertex{p.x, p.y, 0};
-  GeoCurve* c = PcurveCurveFrom(pc);
-  if (c) BoxFromPoint(&c->box, p);
-  return c;
-}
-
-GeoCurve* NewPcurveCurveAt(const GeoPoint& p) { return NewPcurveCurveAtPoint(p, 10); }
-
 GeoCurve* NewPcurveCurveFromPoints(const GeoPoint* pts, int n) {
   return PcurveCurveFrom(NewPcurveFromPoints(pts, n));
-}
-
-GeoCurve* AppendSpanToPcurveCurve(GeoCurve* pc, const GeoPoint& s, const GeoPoint& e, double bulge,
-                                  double tol) {
-  if (!IsPcurveCurve(pc)) return nullptr;
-  return Extended(pc, PcurveAppendSegment(CurvePcurve(pc), s, e, bulge, tol));
-}
-
-GeoCurve* AppendCurveToPcurveCurve(GeoCurve* pc, const GeoCurve* c, double tol) {
-  GeoPoint s, e;
-  double b;
-  if (!CurveSpan(c, &s, &e, &b)) return nullptr;
-  return AppendSpanToPcurveCurve(pc, s, e, b, tol);
-}
-
-namespace {
-bool StartOf(void* c, GeoPoint* p) { return CurveStartPoint(static_cast<GeoCurve*>(c), p); }
-bool EndOf(void* c, GeoPoint* p) { return CurveEndPoint(static_cast<GeoCurve*>(c), p); }
-}  // namespace
-
-GeoList* JoinCurvesToPcurves(GeoList* curves, double tol, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  ChainCurvesByNearestEnds(curves, StartOf, EndOf, false, curves);
-  GeoCurve* pc = nullptr;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
-    auto* c = static_cast<GeoCurve*>(ListData(n));
-    if (pc && AppendCurveToPcurveCurve(pc, c, tol)) continue;
-    if (pc) ListAppend(out, pc);
-    GeoPoint s;
-    pc = CurveStartPoint(c, &s) ? NewPcurveCurveAt(s) : nullptr;
-    if (!pc) break;
-    AppendCurveToPcurveCurve(pc, c, tol);
-  }
-  if (pc) ListAppend(out, pc);
-  return out;
 }
 
 GeoCurve* ExplodePcurveSegment(const GeoCurve* c, int i) {

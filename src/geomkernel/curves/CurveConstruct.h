@@ -1,5 +1,5 @@
 // Construction of GeoCurves: lines, arcs and circles, corner points, trimmed copies, bulge
-// polyline curves and their editing, exploded polyline chains and polylines joined from chains.
+// polyline curves and exploded polyline chains.
 // Every constructor returns a new curve (release with FreeCurve) or null when memory runs out
 // or the construction fails; a failed construction leaves nothing allocated.
 #pragma once
@@ -46,17 +46,7 @@ GeoCurve* NewPointCurve(const GeoPoint& point, const GeoPoint& tangentIn, const 
 GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurveParam* e);
 
 // Bulge polyline curves: start (0, 0), end (n-1, n-2).
-GeoCurve* NewPcurveCurveAtPoint(const GeoPoint& p, int capacity);
-GeoCurve* NewPcurveCurveAt(const GeoPoint& p);
 GeoCurve* NewPcurveCurveFromPoints(const GeoPoint* pts, int n);
-// Editing: each returns the curve, or null (unchanged) when it is no polyline or the polyline
-// refused.
-/// Appends the segment (s, e, bulge) where one of its ends touches the end within tol.
-GeoCurve* AppendSpanToPcurveCurve(GeoCurve* pc, const GeoPoint& s, const GeoPoint& e, double bulge,
-                                  double tol);
-GeoCurve* AppendCurveToPcurveCurve(GeoCurve* pc, const GeoCurve* c, double tol);
-/// As JoinCurvesToPcurve, starting a new polyline at each refusal; out may be null (new list).
-GeoList* JoinCurvesToPcurves(GeoList* curves, double tol, GeoList* out);
 /// Segment i (counted from the curve's first segment) as a line or arc curve, trimmed like
 /// the polyline curve; null when there is none.
 GeoCurve* ExplodePcurveSegment(const GeoCurve* c, int i);

@@ -199,17 +199,6 @@ BulgeArc* ComplementBulgeArc(const BulgeArc& arc, BulgeArc* out) {
   return out;
 }
 
-bool TangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q, GeoPoint* centre) {
-  GeoPoint f{Q.x - P.x, Q.y - P.y};
-  if (IsZeroVector(f) || IsZeroVector(v)) return false;
-  double ff = DotProduct(f, f), vv = DotProduct(v, v), fv = DotProduct(f, v);
-  double k = 2 * (ff * vv - fv * fv);
-  if (std::fabs(k) <= GeoResolution) return false;
-  MakePoint(P.x + f.x * ff * vv / k - v.x * ff * fv / k, P.y + f.y * ff * vv / k - v.y * ff * fv / k,
-            centre);
-  return true;
-}
-
 bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* tOut, GeoPoint* proj) {
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1, L2 = Dx * Dx + Dy * Dy;
   if (L2 <= 0) return false;  // a zero chord has no frame

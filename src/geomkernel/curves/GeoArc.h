@@ -58,8 +58,6 @@ bool BulgeArcSegmentData(const BulgeArc& arc, double t0, double t1, GeoPoint* st
 BulgeArc* ReverseBulgeArc(const BulgeArc& arc, BulgeArc* out);
 /// The rest of the circle (S and E swapped, bulge 1/b); null for a straight arc.
 BulgeArc* ComplementBulgeArc(const BulgeArc& arc, BulgeArc* out);
-/// Centre of the circle through P and Q tangent to v at P; false when undefined.
-bool TangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q, GeoPoint* centre);
 /// Parameter of the radial projection of q; true when it falls on the arc (t unclamped).
 bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* t, GeoPoint* proj);
 /// Projection on the arc and L1 distance to it within e (dist: Euclidean).

@@ -122,12 +122,6 @@ GeoCurve* SetCurveRangeT(GeoCurve* c, double t1, double t2) {
   return SetCurveEndT(c, t2);
 }
 
-int CompareParamToRange(const GeoCurve* c, double t) {
-  if (t <= c->start.t - GeoResolution) return -1;
-  if (t >= c->end.t + GeoResolution) return 1;
-  return 0;
-}
-
 bool CurveDerivatives(const GeoCurve* c, const CurveParam& p, int n, GeoPoint* out) {
   if (!c || !c->geometry) return false;
   switch (c->kind) {

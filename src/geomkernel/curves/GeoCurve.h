@@ -74,8 +74,6 @@ GeoCurve* SetCurveEndChecked(GeoCurve* c, const CurveParam& p);
 GeoCurve* SetCurveStartT(GeoCurve* c, double t);
 GeoCurve* SetCurveEndT(GeoCurve* c, double t);
 GeoCurve* SetCurveRangeT(GeoCurve* c, double t1, double t2);
-/// -1 before the range, 1 after it, 0 inside (GeoResolution of slack).
-int CompareParamToRange(const GeoCurve* c, double t);
 
 // Evaluation.
 /// Value and derivatives 0..n into out[0..n]; false for unknown kinds.

@@ -7,7 +7,6 @@
 #include "geomkernel/curves/ArcConstruct.h"
 #include "geomkernel/curves/CurveParam.h"
 #include "geomkernel/numerics/GeoAlloc.h"
-#include "geomkernel/numerics/GeoDebug.h"
 #include "geomkernel/numerics/GeoList.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
@@ -539,13 +538,6 @@ void TranslatePcurve(Pcurve* pc, const GeoPoint& v) {
   });
 }
 
-void ScalePcurve(Pcurve* pc, const GeoPoint& c, double s) {
-  MapVertices(pc, [&](PcurveVertex& p) {
-    p.x = s * p.x + (1 - s) * c.x;
-    p.y = s * p.y + (1 - s) * c.y;
-  });
-}
-
 void RotatePcurve(Pcurve* pc, const GeoPoint& centre, double cs, double sn) {
   MapVertices(pc, [&](PcurveVertex& p) {
     GeoPoint q;
@@ -562,34 +554,6 @@ void MirrorPcurve(Pcurve* pc, const GeoPoint& o, const GeoPoint& n) {
     p.x = q.x;
     p.y = q.y;
     p.bulge = -p.bulge;
-  });
-}
-
-void TransformPcurve(Pcurve* pc, const GeoXform& m) {
-  bool flip = !XformKeepsOrientation(m);
-  MapVertices(pc, [&](PcurveVertex& p) {
-    GeoPoint q;
-    ApplyXform(GeoPoint{p.x, p.y}, m, &q);
-    p.x = q.x;
-    p.y = q.y;
-    if (flip) p.bulge = -p.bulge;
-  });
-}
-
-void DumpPcurve(const Pcurve* pc, FILE* stream) {
-  PrintTab(stream);
-  PrintString(stream, "Points:\t\t\t\tBulge:");
-  PrintNewline(stream);
-  ForEachChain(pc, [&](Pcurve* chain, int) {
-    PrintNewline(stream);
-    for (int i = 0; i + 1 < chain->count; ++i) {
-      PrintPoint(stream, VertexPoint(chain, i));
-      PrintTabs(stream, 2);
-      PrintDouble(stream, chain->vertices[i].bulge);
-      PrintNewline(stream);
-    }
-    if (chain->count > 0) PrintPoint(stream, VertexPoint(chain, chain->count - 1));
-    return false;
   });
 }
 

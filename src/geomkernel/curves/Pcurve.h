@@ -11,11 +11,8 @@
 // trims, point tests) clip the range to each chain.
 #pragma once
 
-#include <cstdio>
-
 #include "geomkernel/curves/GeoArc.h"
 #include "geomkernel/numerics/GeoBox.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -85,12 +82,8 @@ Pcurve* PcurveAppendTangentArc(Pcurve* pc, const GeoPoint& end);
 
 // Maps, in place on every chain.
 void TranslatePcurve(Pcurve* pc, const GeoPoint& v);
-void ScalePcurve(Pcurve* pc, const GeoPoint& centre, double s);
 void RotatePcurve(Pcurve* pc, const GeoPoint& centre, double cs, double sn);
 /// Mirrors every vertex and negates every bulge.
 void MirrorPcurve(Pcurve* pc, const GeoPoint& o, const GeoPoint& n);
-/// Maps every vertex; bulges negated when m reverses orientation (no similarity test).
-void TransformPcurve(Pcurve* pc, const GeoXform& m);
-void DumpPcurve(const Pcurve* pc, FILE* stream);
 
 }  // namespace orvel
