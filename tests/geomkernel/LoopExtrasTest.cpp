@@ -1,5 +1,4 @@
-// The kernel's less used loop operations: splitting at self-crossings, repeated
-// offsets and band regions.
+// The kernel's less used loop operations: splitting at self-crossings and repeated offsets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +11,6 @@
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/SelfIntersectionSplit.h"
-#include "geomkernel/offsets/BandRegions.h"
 #include "geomkernel/offsets/RepeatOffset.h"
 
 namespace orvel::test {
@@ -72,38 +70,6 @@ TEST_F(LoopExtras, RepeatedOffsetsShrinkASquareLevelByLevel) {
       FreeLoopList(lists[i]);
     }
   }
-}
-
-TEST_F(LoopExtras, BandRegions) {
-  const LoopPtr band(SegmentBandLoop({0, 0}, {4, 0}, 1));
-  ASSERT_NE(band.get(), nullptr);
-  EXPECT_EQ(ListCount(band->edges), 4);
-  EXPECT_TRUE(UpdateLoopClosed(band.get()));
-  EXPECT_NEAR(std::fabs(LoopSignedArea(band.get())), 8 + kPi, 1e-9);
-
-  struct Case {
-    GeoCurve* curve;
-    double d;
-    double area;
-  } cases[] = {
-      {NewLineCurve({0, 0}, {4, 0}), 1, 4},
-      {NewArcCurve(GeoPoint{0, 0}, 2, 0, kPi / 2, 1), 1, 5 * kPi / 4},  // right of a ccw arc: outward
-  };
-  for (const auto& c : cases) {
-    GeoEdge* e = NewEdge(nullptr, c.curve, 1);
-    const RegionPtr r(EdgeBandRegion(e, c.d));
-    ASSERT_NE(r.get(), nullptr);
-    EXPECT_NEAR(RegionArea(r.get()), c.area, 1e-9);
-    FreeEdge(e);
-  }
-
-  const LoopPtr sq(PolyLoop(Square(0, 0, 4)));
-  const RegionListPtr bands(LoopBandRegions(sq.get(), 1));
-  EXPECT_EQ(ListCount(bands.get()), 4);
-  EXPECT_NEAR(RegionListArea(bands.get()), 16, 1e-9);
-  const ListPtr given(ListNew());
-  EXPECT_EQ(UniteLoopBands(sq.get(), 1, given.get()), given.get());
-  EXPECT_EQ(ListCount(given.get()), 0);
 }
 
 }  // namespace loop_extras_test

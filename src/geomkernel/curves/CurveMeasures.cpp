@@ -317,31 +317,6 @@ bool CurveRightmostPoint(const GeoCurve* c, double* xmax, CurveParam* param) {
   return true;
 }
 
-int CurveTangentParallelParams(const GeoCurve* c, double theta, CurveParam* out) {
-  if (!IsArcCurve(c) || ArcOf(c).collapsed) return 0;
-  ArcPiece pieces[2];
-  int n = ArcPieces(c, pieces);
-  int count = 0;
-  double st = std::sin(theta), ct = std::cos(theta);
-  for (int i = 0; i < n; ++i) {
-    const BulgeArc& a = pieces[i].arc;
-    double dx = a.x2 - a.x1, dy = a.y2 - a.y1, b0 = a.bulge;
-    double s = 2 * b0 / (1 + b0 * b0), cc = (1 - b0 * b0) / (1 + b0 * b0);
-    double k0 = (dx * cc + dy * s) * st - (cc * dy - s * dx) * ct;
-    double k1 = dx * st - dy * ct;
-    double k2 = (dx * cc - dy * s) * st - (cc * dy + s * dx) * ct;
-    double roots[2];
-    int kinds[2];
-    if (SolveBezierQuadratic(k0, k1, k2, roots, kinds) <= 0) continue;
-    for (int r = 0; r < 2 && kinds[r] != 0 && count < 4; ++r) {
-      if (roots[r] < pieces[i].a - GeoResolution || roots[r] > pieces[i].b + GeoResolution) continue;
-      double t = roots[r] + pieces[i].offset;
-      out[count++] = MakeParam(t, static_cast<int>(t));
-    }
-  }
-  return count;
-}
-
 double CurveSize(const GeoCurve* c) {
   if (IsLineCurve(c)) {
     return LineLength(LineOf(c), c->start.t, c->end.t);

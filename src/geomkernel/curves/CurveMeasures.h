@@ -26,8 +26,6 @@ int CurveRayCrossingsAtAngle(const GeoCurve* c, const GeoPoint& p, double cs, do
 double CurveSignedArea(const GeoCurve* c, const GeoPoint* ref);
 /// True when this curve raised the running maximum x; param receives where.
 bool CurveRightmostPoint(const GeoCurve* c, double* xmax, CurveParam* param);
-/// Parameters (up to 4) where the arc's tangent is parallel to (cos theta, sin theta).
-int CurveTangentParallelParams(const GeoCurve* c, double theta, CurveParam* out);
 /// Line: length of the piece; arc: max(chord, sagitta); -1 for other kinds.
 double CurveSize(const GeoCurve* c);
 /// True when the piece is negligible below d; may flatten a nearly straight arc.

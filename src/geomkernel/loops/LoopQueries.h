@@ -80,12 +80,6 @@ GeoLoop* NearestLoopOfRegion(const GeoRegion* region, const GeoPoint& p, bool wi
                              EdgeRef* ref, GeoPoint* out);
 /// Greatest x of the loop, and where it lies.
 double LoopRightmostPoint(const GeoLoop* loop, EdgeRef* ref);
-struct AxisTurn {
-  GeoEdge* edge;
-  double t;
-  int32_t j;
-  int32_t direction;
-};
 double LoopMinTurnAngle(const GeoLoop* loop, GeoEdge** edge);
 double RegionMinTurnAngle(const GeoRegion* region, GeoEdge** edge);
 bool IsClosingJointSmooth(const GeoLoop* loop);

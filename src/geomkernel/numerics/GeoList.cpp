@@ -345,76 +345,6 @@ void BubbleSort(GeoList* list, InOrder inOrder) {
 
 void ListSort(GeoList* list, ListOrderFn inOrder) { BubbleSort(list, inOrder); }
 
-void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before) {
-  Touch(into);
-  Touch(from);
-  GeoListNode* at = into->first;
-  GeoListNode* n = from->first;
-  while (n) {
-    GeoListNode* next = n->next;
-    while (at && !before(n->data, at->data)) at = at->next;
-    if (at) {
-      n->prev = at->prev;
-      n->next = at;
-      if (at->prev) at->prev->next = n; else into->first = n;
-      at->prev = n;
-    } else {
-      n->prev = into->last;
-      n->next = nullptr;
-      if (into->last) into->last->next = n; else into->first = n;
-      into->last = n;
-    }
-    ++into->count;
-    n = next;
-  }
-  // Left empty rather than stale, so that releasing it either way is safe.
-  from->first = from->last = nullptr;
-  from->count = 0;
-}
-
-void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref) {
-  if (!list || !ref) return;
-  GeoListNode* from = start ? start : list->first;
-  if (!from) return;
-  GeoListNode* best = nullptr;
-  double bestD = 0;
-  for (GeoListNode* n = from; n; n = n->next) {
-    double d = distance(ref, n->data);
-    if (!best || d < bestD) {
-      best = n;
-      bestD = d;
-    }
-  }
-  if (best && best != from) {
-    Touch(list);
-    SwapData(best, from);
-  }
-}
-
-void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance) {
-  if (!list || !start || list->count <= 2) return;
-  for (GeoListNode* p = start; p && p->next; p = p->next) {
-    GeoListNode* best = nullptr;
-    double bestD = 0;
-    for (GeoListNode* n = p->next; n; n = n->next) {
-      double d = distance(p->data, n->data);
-      if (!best || d < bestD) {
-        best = n;
-        bestD = d;
-      }
-    }
-    if (best != p->next) {
-      Touch(list);
-      SwapData(best, p->next);
-    }
-  }
-}
-
-void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref) {
-  if (ref) ListMoveNearestFirst(list, start, distance, ref);
-  ListNearestAfter(list, start, distance);
-}
-
 GeoListNode* ListFind(const GeoList* list, const void* data) {
   GeoListNode* n = nullptr;
   IndexOf(list, data, &n);
@@ -422,23 +352,6 @@ GeoListNode* ListFind(const GeoList* list, const void* data) {
 }
 
 int ListIndexOf(const GeoList* list, const void* data) { return IndexOf(list, data, nullptr); }
-
-bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
-                  GeoListNode** nodeB) {
-  bool seenA = false, seenB = false, aBeforeFirstB = false;
-  for (GeoListNode* n = ListFirst(list); n; n = n->next) {
-    if (n->data == a) {
-      if (nodeA) *nodeA = n;
-      seenA = true;
-    }
-    if (n->data == b) {
-      if (nodeB) *nodeB = n;
-      if (!seenB) aBeforeFirstB = seenA;
-      seenB = true;
-    }
-  }
-  return seenA && (!seenB || aBeforeFirstB);
-}
 
 void ListForEach(const GeoList* list, ListFn fn) {
   for (GeoListNode* n = ListFirst(list); n;) {
@@ -477,18 +390,6 @@ GeoList* ListConcat(GeoList* dst, GeoList* src) {
   src->first = src->last = nullptr;
   src->count = 0;
   return dst;
-}
-
-GeoList* ListFilter(const GeoList* list, ListPredWith pred, void* user, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  for (GeoListNode* n = ListFirst(list); n; n = n->next)
-    if (pred(n->data, user)) ListAppend(out, n->data);
-  if (out->count == 0) {
-    ListFree(out);
-    return nullptr;
-  }
-  return out;
 }
 
 }  // namespace orvel

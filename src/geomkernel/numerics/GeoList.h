@@ -27,13 +27,9 @@ struct GeoList {
 };
 
 using ListFn = void (*)(void* data);
-using ListFnWith = void (*)(void* data, void* user);
 using ListPred = bool (*)(void* data);
-using ListPredWith = bool (*)(void* data, void* user);
 using ListMapFn = void* (*)(void* data);
 using ListOrderFn = bool (*)(void* left, void* right);
-using ListOrderFnWith = bool (*)(void* left, void* right, void* user);
-using ListDistanceFn = double (*)(void* a, void* b);
 
 /// List headers made and not yet freed (counted even when the allocation failed).
 int LiveListCount();
@@ -96,29 +92,16 @@ void ListMoveToBack(GeoList* list, GeoListNode* node);
 void ListSwapData(GeoListNode* a, GeoListNode* b);
 /// Stable bubble sort of the data; inOrder(left, right) true means the pair is in order.
 void ListSort(GeoList* list, ListOrderFn inOrder);
-/// Splices the nodes of the sorted list `from` into the sorted `into`; from is left empty.
-void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before);
-/// Greedy nearest-neighbour ordering by data swaps (see ListMoveNearestFirst, ListNearestAfter).
-void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);
-/// Swaps the element nearest to ref (searched from start on) into start's node.
-void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);
-/// For each node from start on, swaps the nearest later element into its successor.
-void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance);
 
 // Searching and mapping.
 /// The first node holding data, or null.
 GeoListNode* ListFind(const GeoList* list, const void* data);
 /// Position (0-based) of the first node holding data, or -1.
 int ListIndexOf(const GeoList* list, const void* data);
-bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
-                  GeoListNode** nodeB);
 void ListForEach(const GeoList* list, ListFn fn);
 bool ListAll(const GeoList* list, ListPred pred);
 GeoList* ListMap(const GeoList* list, ListMapFn fn);
 /// Moves all nodes of src behind dst's without allocating; src is left empty.
 GeoList* ListConcat(GeoList* dst, GeoList* src);
-/// Elements with pred(data, user) appended to out (a new list when null); an empty result is
-/// freed and null returned.
-GeoList* ListFilter(const GeoList* list, ListPredWith pred, void* user, GeoList* out);
 
 }  // namespace orvel
