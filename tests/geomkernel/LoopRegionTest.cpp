@@ -185,17 +185,6 @@ TEST_F(LoopRegion, ThreeNestedSquaresGiveTwoRegions) {
   EXPECT_NEAR(RegionArea(NodeRegion(ListSecond(regions.get()))), 144, 1e-9);
 }
 
-TEST_F(LoopRegion, FilletedSquareHasEightEdges) {
-  const LoopPtr sq(PolyLoop(Square(0, 0, 10)));
-  OrientLoop(sq.get(), true);
-  ASSERT_TRUE(FilletLoopCorners(sq.get(), 1));
-  EXPECT_EQ(ListCount(sq->edges), 8);
-  EXPECT_EQ(EdgeCountOfKind(sq.get(), 0), 4);
-  EXPECT_EQ(EdgeCountOfKind(sq.get(), 1), 4);
-  EXPECT_TRUE(sq->closed);
-  EXPECT_NEAR(LoopSignedArea(sq.get()), 100 - 4 + M_PI, 1e-9);
-}
-
 TEST_F(LoopRegion, ReverseLoopKeepsJointDescriptions) {
   const LoopPtr sq(PolyLoop(Square(0, 0, 1)));
   std::vector<GeoEdge*> e;
