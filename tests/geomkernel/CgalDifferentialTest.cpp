@@ -238,7 +238,7 @@ std::string Describe(const GeoRegion* region) {
       EdgeStartPoint(e, &a);
       EdgeEndPoint(e, &b);
       s << "    " << (IsArcCurve(e->curve) ? "arc  " : "line ") << a.x << " " << a.y << " -> " << b.x << " " << b.y;
-      if (IsArcCurve(e->curve)) s << " bulge " << e->sense * GetBulge(*static_cast<const GeoArc*>(e->curve->geometry));
+      if (IsArcCurve(e->curve)) s << " bulge " << e->sense * static_cast<const GeoArc*>(e->curve->geometry)->bulge;
       s << "\n";
     }
   }
