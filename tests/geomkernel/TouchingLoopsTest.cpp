@@ -2,13 +2,14 @@
 // or nearly do: holes tangent to the outer loop, keyholes (a hole reached by a slit of no
 // width), notches (a hole lying along the outer loop), figure-eight loops, strips offset to
 // almost nothing, grids of kissing circles, long wavy outlines of lines and arcs, offsets exactly
-// at a tangency, features of 1e-3 at the milling resolution and slivers. Each family is a table
-// judged by Clipper's area (arcs as chords within the chord error) or by a closed-form area; a
-// failure returned counts as a wrong answer. Each family prints how many of its cases went wrong.
+// at a tangency, features of 1e-3 at the milling resolution, circles tangent to a side or to
+// circles, and slivers. Each family is a table judged by Clipper's area (arcs as chords within
+// the chord error) or by a closed-form area; a failure returned counts as a wrong answer. Each
+// family prints how many of its cases went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clipper.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 #include "geomkernel/offsets/RegionOffset.h"
 
@@ -93,6 +95,18 @@ class Family {
   void Boolean(const std::string& what, JudgeOp op, const GeoRegion* a, const GeoRegion* b, const Paths& judgeA,
                const Paths& judgeB, double resolution = 0) {
     const ClipperAnswer theirs = ClipperBoolean(op, judgeA, judgeB);
+    BooleanTo(what, op, a, b,
+              {theirs.area, JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b))}, resolution);
+  }
+  /// The three Booleans of a and b.
+  void Booleans(const std::string& what, const GeoRegion* a, const GeoRegion* b,
+                const Paths& judgeA, const Paths& judgeB, double resolution = 0) {
+    for (JudgeOp op : {JudgeOp::Unite, JudgeOp::Subtract, JudgeOp::Intersect})
+      Boolean(what, op, a, b, judgeA, judgeB, resolution);
+  }
+  /// op of copies of a and b at the resolution (0: the kernel's own), judged against a known area.
+  void BooleanTo(const std::string& what, JudgeOp op, const GeoRegion* a, const GeoRegion* b,
+                 const Expected& want, double resolution = 0) {
     const ResolutionGuard guard;
     if (resolution > 0) SetResolution(resolution);
     const RegionPtr ca(CopyRegion(a)), cb(CopyRegion(b));
@@ -100,14 +114,7 @@ class Family {
                                                         : op == JudgeOp::Subtract ? SubtractRegion
                                                                                    : IntersectRegions;
     const RegionListPtr result(ours(ca.get(), cb.get(), nullptr));
-    const double slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
-    Record(what + " " + JudgeOpName(op), Fault(result.get(), {theirs.area, slack}));
-  }
-  /// The three Booleans of a and b.
-  void Booleans(const std::string& what, const GeoRegion* a, const GeoRegion* b, const Paths& judgeA,
-                const Paths& judgeB, double resolution = 0) {
-    for (JudgeOp op : {JudgeOp::Unite, JudgeOp::Subtract, JudgeOp::Intersect})
-      Boolean(what, op, a, b, judgeA, judgeB, resolution);
+    Record(what + " " + JudgeOpName(op), Fault(result.get(), want));
   }
   /// The region offset by d, judged against Clipper's offset of the judge's paths.
   void Offset(const std::string& what, const GeoRegion* r, double d, const Paths& judge, double resolution = 0) {
@@ -319,6 +326,173 @@ TEST_F(TouchingLoops, MillimetreThousandthFeaturesAtMillingResolution) {
     // A plain plate far out shrunk by a quarter of a thousandth at the kernel's resolution.
     for (double d : {2.5e-4, 1e-3, 3.7e-5})
       f.OffsetTo("plate at 1e5", plate.get(), -d, {(10 - 2 * d) * (10 - 2 * d), 1e-6});
+  }
+}
+
+// ---- tangent circles --------------------------------------------------------------------------
+
+// A circle drawn as two half circles from p to q and back.
+GeoRegion* TwoHalves(const GeoPoint& p, const GeoPoint& q) {
+  return BulgePolygonRegion({p, q}, {1, 1});
+}
+
+// How far the area of a Boolean may lie from the exact one: the tolerance along the smaller
+// operand's perimeter (where the operands meet the kernel may place the boundary that far off)
+// with a margin of four, and 1e-9 of the areas for the rounding of the operands.
+double TangentSlack(double areas, double perimeter, double tolerance = GeoTolerance) {
+  return 1e-9 * areas + 4 * tolerance * perimeter;
+}
+
+// A circle of radius 1e-3 or 5e-4 touching a 10 mm plate's side from outside or inside, near the
+// origin or far out, at the milling resolution, as one whole-circle edge or as two halves meeting
+// at the touch, a little off it or far from it: the circle's joint near the touch must not tilt
+// the side, nor the rounding of so small an arc's ends part the side and the circle at the touch.
+TEST_F(TouchingLoops, SmallCircleTouchingAPlateSideAtMillingResolution) {
+  Family f("small circle touching a plate side at 1e-6");
+  // The plate of side 10 at o and the circle, each first.
+  auto check = [&](const std::string& what, const GeoPoint& o, const GeoRegion* circle, double r,
+                   bool outside) {
+    const RegionPtr plate(
+        PolyRegion({{o.x, o.y}, {o.x + 10, o.y}, {o.x + 10, o.y + 10}, {o.x, o.y + 10}}));
+    const double disc = M_PI * r * r, in = outside ? 0 : disc;
+    const double tol = TangentSlack(100 + disc, 2 * M_PI * r, 1e-5);  // the tolerance at 1e-6
+    for (bool plateFirst : {true, false}) {
+      const GeoRegion* a = plateFirst ? plate.get() : circle;
+      const GeoRegion* b = plateFirst ? circle : plate.get();
+      const double first = plateFirst ? 100 : disc;
+      f.BooleanTo(what, JudgeOp::Unite, a, b, {100 + disc - in, tol}, 1e-6);
+      f.BooleanTo(what, JudgeOp::Subtract, a, b, {first - in, tol, first - in <= tol}, 1e-6);
+      f.BooleanTo(what, JudgeOp::Intersect, a, b, {in, tol, !(in > 0)}, 1e-6);
+    }
+  };
+  for (const GeoPoint o : {GeoPoint{0, 0}, GeoPoint{1e5, 1e5}})
+    for (int side = 0; side < 4; ++side)
+      for (double r : {1e-3, 5e-4})
+        for (bool outside : {true, false})
+          for (double joint : {-1.0, 0.0, 0.0247, 0.15, M_PI / 2, 2.0}) {
+            const double along = 0.13 + 0.19 * side;
+            static const GeoPoint kNormals[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+            const GeoPoint normal = kNormals[side], across{-normal.y, normal.x};
+            // The plate's middle moved out to the side, and `along` of the way along it.
+            const double from = 10 * along - 5;
+            const GeoPoint touch{o.x + 5 + 5 * normal.x + from * across.x,
+                                 o.y + 5 + 5 * normal.y + from * across.y};
+            const double s = outside ? r : -r;
+            const GeoPoint c{touch.x + s * normal.x, touch.y + s * normal.y};
+            // The joint `joint` radians round from the touch (negative: one edge).
+            const double a = std::atan2(-s * normal.y, -s * normal.x) + joint;
+            const GeoPoint p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+            const RegionPtr circle(joint < 0 ? CircleRegion(c, r)
+                                             : TwoHalves(p, {2 * c.x - p.x, 2 * c.y - p.y}));
+            std::ostringstream what;
+            what << "circle of r " << r << (outside ? " outside" : " inside") << " side " << side
+                 << " of the plate at " << o.x << ", joint " << joint << " from the touch";
+            check(what.str(), o, circle.get(), r, outside);
+          }
+  // Circles through two points of the plate at 1e5 as the exact judge drew them: joints a few
+  // tolerances off the side, halves a rounding over half a turn.
+  const struct {
+    GeoPoint p, q;
+  } drawn[] = {{{100010.00000030459, 100005.60421145392}, {100010.00199969542, 100005.60426081262}},
+               {{100003.23478709727, 100000.00053883172}, {100003.23301247189, 100000.00146116829}},
+               {{100003.22184797202, 99999.998000000429}, {100003.22184612643, 99999.999999999563}},
+               {{100000.00068057343, 100004.9872387084}, {100000.00131942658, 100004.98913393046}}};
+  for (const auto& d : drawn) {
+    const RegionPtr circle(TwoHalves(d.p, d.q));
+    const GeoPoint c{(d.p.x + d.q.x) / 2, (d.p.y + d.q.y) / 2};
+    const bool outside = c.x < 1e5 || c.x > 1e5 + 10 || c.y < 1e5 || c.y > 1e5 + 10;
+    std::ostringstream what;
+    what.precision(17);
+    what << "circle through " << d.p.x << ", " << d.p.y << (outside ? " outside" : " inside")
+         << " the plate at 1e5";
+    check(what.str(), {1e5, 1e5}, circle.get(), std::hypot(d.q.x - d.p.x, d.q.y - d.p.y) / 2,
+          outside);
+  }
+}
+
+// The area of the disc (c, r) within the rectangle, the disc reaching past its sides but not its
+// corners: the disc less the segment past each side.
+double DiscInRectangle(const GeoPoint& c, double r, double x0, double y0, double x1, double y1) {
+  double area = M_PI * r * r;
+  for (double d : {c.x - x0, x1 - c.x, c.y - y0, y1 - c.y})
+    if (d < r) area -= r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+  return area;
+}
+
+// Circles tangent to circles, from inside (the joints of one at the touch or not) and outside,
+// and a plate with a hole tangent to its side against a circle tangent to that hole, inside it
+// or holding it: cases the Booleans returned a failure for, where the touch was found
+// as two crossings a rounding apart and a joint of one circle lay between them.
+TEST_F(TouchingLoops, TangentCirclesFixedCases) {
+  Family f("tangent circles, fixed cases");
+  const struct {
+    GeoPoint a0, a1, b0, b1;
+  } circles[] = {
+      {{6.1048794604347378, 59.5890267183633},
+       {-33.910063271410671, 59.5890267183633},
+       {6.0563508336710576, 58.196361937022083},
+       {-11.820589065763432, 59.443751887555358}},
+      {{15.953835572659244, 24.904410856511014},
+       {50.364598025067977, 28.101639259759686},
+       {15.953835572659248, 24.904410856511014},
+       {24.770190413367903, 25.72357027353403}},
+      {{-42.429564347030272, 46.910854077035204},
+       {-5.2796993222870228, 50.90719363991041},
+       {-14.398823782563289, 48.414199281637018},
+       {-42.51019178528869, 48.414199281637018}},
+      {{-6.1769877492238781, -14.37295301704137},
+       {-16.578334103761456, 14.177751579358871},
+       {-6.8581051957929073, -35.965164429658138},
+       {2.4697870466819269, -14.645711978942025}},
+  };
+  auto centre = [](const GeoPoint& p, const GeoPoint& q) {
+    return GeoPoint{(p.x + q.x) / 2, (p.y + q.y) / 2};
+  };
+  auto radius = [](const GeoPoint& p, const GeoPoint& q) {
+    return std::hypot(q.x - p.x, q.y - p.y) / 2;
+  };
+  for (const auto& k : circles) {
+    const RegionPtr a(TwoHalves(k.a0, k.a1)), b(TwoHalves(k.b0, k.b1));
+    const double ra = radius(k.a0, k.a1), rb = radius(k.b0, k.b1);
+    const GeoPoint ca = centre(k.a0, k.a1), cb = centre(k.b0, k.b1);
+    const bool inside = std::hypot(cb.x - ca.x, cb.y - ca.y) < ra;
+    const double A = M_PI * ra * ra, B = M_PI * rb * rb, I = inside ? B : 0;
+    const double tol = TangentSlack(A + B, 2 * M_PI * rb);
+    const std::string what =
+        inside ? "circle touching a circle inside" : "circle touching a circle outside";
+    f.BooleanTo(what, JudgeOp::Unite, a.get(), b.get(), {A + B - I, tol});
+    f.BooleanTo(what, JudgeOp::Subtract, a.get(), b.get(), {A - I, tol});
+    f.BooleanTo(what, JudgeOp::Intersect, a.get(), b.get(), {I, tol, !inside});
+  }
+  // The plate (10, -5) - (70, 35) with a hole through h0 and h1, and a circle through c0 and c1.
+  const struct {
+    GeoPoint h0, h1, c0, c1;
+  } holed[] = {
+      {{35.105533636719258, 35},
+       {35.105533636719258, 7.0992329586194884},
+       {49.051185790227116, 21.412915788017962},
+       {36.354648108836976, 21.082157261140708}},
+      {{26.750580948335234, -5},
+       {26.750580948335234, 10.055328480069555},
+       {24.120160183342499, -4.5254638255679875},
+       {29.756822292109739, 10.588505865047543}},
+  };
+  for (const auto& k : holed) {
+    const RegionPtr plate(
+        BulgePolygonRegion({{10, -5}, {70, -5}, {70, 35}, {10, 35}}, {}, {{k.h0, k.h1}}, {{1, 1}}));
+    const RegionPtr circle(TwoHalves(k.c0, k.c1));
+    const double rh = radius(k.h0, k.h1), rc = radius(k.c0, k.c1);
+    const double A = 2400 - M_PI * rh * rh, B = M_PI * rc * rc;
+    // The circle inside the hole meets nothing of the plate; holding it, it meets the plate less
+    // the hole.
+    const double I = DiscInRectangle(centre(k.c0, k.c1), rc, 10, -5, 70, 35) -
+                     M_PI * std::min(rc, rh) * std::min(rc, rh);
+    const double tol = TangentSlack(A + B, 2 * M_PI * rc);
+    const std::string what = rc < rh ? "plate x circle tangent inside its tangent hole"
+                                     : "plate x circle holding its tangent hole";
+    f.BooleanTo(what, JudgeOp::Unite, plate.get(), circle.get(), {A + B - I, tol});
+    f.BooleanTo(what, JudgeOp::Subtract, plate.get(), circle.get(), {A - I, tol});
+    f.BooleanTo(what, JudgeOp::Intersect, plate.get(), circle.get(), {I, tol, !(I > tol)});
   }
 }
 

@@ -43,6 +43,8 @@ constexpr double kSameDirection = 1e-10;
 constexpr double kApartAround = 1e-6;
 // Passes joining the vertices an edge visits back and forth.
 constexpr int kZigzagPasses = 64;
+// The rank of a crossing's point, behind every edge end's (see AddPoint).
+constexpr int kCrossingRank = 1 << 24;
 
 // ---- Edges, vertices and pieces ------------------------------------------------------------
 
@@ -745,10 +747,14 @@ int BendOrder(const Course& a, const Course& b) {
 
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
+// So does one whose angle to r their curvatures overcome within the tolerance of the vertex: the
+// curves touch there (a small circle's tangent at a side, tilted by the rounding of its ends).
 double TurnFrom(const Course& r, const Course& c) {
   const double a =
       NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
-  if (a > kSameDirection && a < 2 * M_PI - kSameDirection) return a;
+  const double off = std::min(a, 2 * M_PI - a);
+  if (off > kSameDirection && off > 0.5 * std::fabs(c.curvature - r.curvature) * GeoTolerance)
+    return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
 
@@ -920,7 +926,7 @@ class Arrangement {
     owner_.push_back(edge);
     // A vertex stands where an end of the first operand's edges stands, if any does: the
     // first operand's geometry is kept as it is.
-    rank_.push_back((crossing ? 1 << 24 : 0) + operand);
+    rank_.push_back((crossing ? kCrossingRank : 0) + operand);
     return static_cast<int>(points_.size()) - 1;
   }
 
@@ -989,8 +995,9 @@ class Arrangement {
         if (tangent.size() == 2) {
           GeoPoint& a = points_[static_cast<size_t>(tangent[0])];
           GeoPoint& b = points_[static_cast<size_t>(tangent[1])];
+          const double span = std::hypot(a.x - b.x, a.y - b.y);
           a = b = GeoPoint{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
-          touches_.push_back({tangent[0], tangent[1]});
+          touches_.push_back({tangent[0], tangent[1], j, span});
         }
         tangent.clear();
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) FreeIntersection(ListData(n));
@@ -1005,7 +1012,7 @@ class Arrangement {
       if (WithinReach(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)], 4 * cut_))
         sets_.Unite(a, b);
     touching_.assign(points_.size(), 0);
-    for (const auto& [a, b] : touches_) {
+    for (const auto& [a, b, other, span] : touches_) {
       sets_.Unite(a, b);
       touching_[static_cast<size_t>(a)] = touching_[static_cast<size_t>(b)] = 1;
     }
@@ -1049,7 +1056,7 @@ class Arrangement {
     for (int i = 0; i < static_cast<int>(points_.size()); ++i)
       if (Vertex(i) == i) roots.push_back(i);
     for (int v : roots) {
-      const GeoPoint& p = VertexPoint(v);
+      GeoPoint& p = points_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
       const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
       // The edges passing near that the vertex is not yet on, in any order: each gets at most
       // one cut here. They lie near the edge the vertex's point is of. A line whose carrier
@@ -1068,18 +1075,36 @@ class Arrangement {
            k < nearFirst_[static_cast<size_t>(owner) + 1]; ++k)
         consider(near_[static_cast<size_t>(k)]);
       if (near.empty()) continue;
-      for (int i : near) {
-        auto& ev = events_[static_cast<size_t>(i)];
-        GeoPoint foot;
+      // Only where the vertex lies beside the edge: one beyond an end is the next edge's.
+      auto footOn = [&](int i, double* t, GeoPoint* foot) {
         const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
-        // Only where the vertex lies beside the edge: one beyond an end is the next edge's.
+        return FootParam(c, p, t) && *t > c->start.t && *t < c->end.t &&
+               CurveEvalPoint(c, ParamOn(c, *t), foot) && WithinReach(p, *foot, cut_);
+      };
+      // An edge's end beside a longer edge passing it is moved onto that edge: bent to the
+      // end instead, the passing edge would tilt along its whole length (a small circle's
+      // joint beside a plate's side shifted the side's area by its length times the gap).
+      const int at = rep_[static_cast<size_t>(v)];
+      if (rank_[static_cast<size_t>(at)] < kCrossingRank) {
+        double longest = CurveLength(edges_[static_cast<size_t>(owner)].curve), t;
+        GeoPoint foot, onto = p;
+        for (int i : near)
+          if (const double len = CurveLength(edges_[static_cast<size_t>(i)].curve);
+              len > longest && footOn(i, &t, &foot)) {
+            longest = len;
+            onto = foot;
+          }
+        points_[static_cast<size_t>(at)] = onto;
+      }
+      for (int i : near) {
         double t = 0;
-        if (FootParam(c, p, &t) && t > c->start.t && t < c->end.t &&
-            CurveEvalPoint(c, ParamOn(c, t), &foot) && WithinReach(p, foot, cut_))
-          ev.push_back({t, rep_[static_cast<size_t>(v)]});
+        GeoPoint foot;
+        if (footOn(i, &t, &foot))
+          events_[static_cast<size_t>(i)].push_back({t, rep_[static_cast<size_t>(v)]});
       }
     }
     for (size_t i = 0; i < edges_.size(); ++i) OrderEvents(static_cast<int>(i));
+    JoinTouches();
     // Vertices an edge passes in turn and then again: one vertex. Each pass can only join
     // vertices, so the passes end; the budget only bounds the work on pathological input.
     for (int pass = 0; pass < kZigzagPasses && JoinZigzags(); ++pass) {
@@ -1112,6 +1137,29 @@ class Arrangement {
     if (!std::is_sorted(ev.begin() + 1, ev.end(), earlier))
       std::stable_sort(ev.begin() + 1, ev.end(), earlier);
     ev.push_back(endEv);
+  }
+
+  // A touch is one vertex over the whole way between its two crossings: whatever else either
+  // curve meets there (an end, another crossing, a vertex beside it) is the touch too, else the
+  // curve would run from the touch to it and back (a circle's joint at the touch of another).
+  void JoinTouches() {
+    for (const auto& [a, b, other, span] : touches_)
+      for (const int i : {owner_[static_cast<size_t>(a)], other}) {
+        const auto& ev = events_[static_cast<size_t>(i)];
+        double lo = INFINITY, hi = -INFINITY;
+        for (const Event& x : ev)
+          if (x.point == a || x.point == b) {
+            lo = std::min(lo, x.t);
+            hi = std::max(hi, x.t);
+          }
+        for (const Event& x : ev)
+          if (x.t >= lo - GeoResolution && x.t <= hi + GeoResolution &&
+              WithinReach(points_[static_cast<size_t>(x.point)], points_[static_cast<size_t>(a)],
+                          span + merge_)) {
+            sets_.Unite(x.point, a);
+            touching_[static_cast<size_t>(x.point)] = 1;
+          }
+      }
   }
 
   // Whether the curve between the events stays within a few cut distances of both ends.
@@ -1812,7 +1860,12 @@ class Arrangement {
   std::vector<std::pmr::vector<Event>> events_;
   std::vector<std::pair<int, int>> joints_;
   std::vector<std::pair<int, int>> rings_;  // each loop's edges, first and one past the last
-  std::vector<std::pair<int, int>> touches_;  // the two crossings of each touch
+  struct Touch {
+    int a, b;  // its two crossings, points of edge owner_[a] and of edge `other`
+    int other;
+    double span;  // how far apart the crossings were found
+  };
+  std::vector<Touch> touches_;
   std::vector<char> touching_;                // by point: a crossing of a touch
   std::vector<GeoPoint> points_;
   std::vector<int> rank_;
