@@ -369,7 +369,7 @@ TEST_F(TouchingLoops, SmallCircleTouchingAPlateSideAtMillingResolution) {
     for (int side = 0; side < 4; ++side)
       for (double r : {1e-3, 5e-4})
         for (bool outside : {true, false})
-          for (double joint : {-1.0, 0.0, 0.0247, 0.15, M_PI / 2, 2.0}) {
+          for (double joint : {-1.0, 0.0, 0.01, 0.0247, 0.15, M_PI / 2, 2.0}) {
             const double along = 0.13 + 0.19 * side;
             static const GeoPoint kNormals[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
             const GeoPoint normal = kNormals[side], across{-normal.y, normal.x};

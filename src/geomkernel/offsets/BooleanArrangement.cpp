@@ -747,13 +747,14 @@ int BendOrder(const Course& a, const Course& b) {
 
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
-// So does one whose angle to r their curvatures overcome within the tolerance of the vertex: the
-// curves touch there (a small circle's tangent at a side, tilted by the rounding of its ends).
+// So does one whose angle to r their curvatures overcome within the cut distance (twice the
+// tolerance) of the vertex: the curves touch there, and a vertex stands up to that far from the
+// touch (a small circle's joint beside a side taken for the touch, its tangent tilted so).
 double TurnFrom(const Course& r, const Course& c) {
   const double a =
       NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
   const double off = std::min(a, 2 * M_PI - a);
-  if (off > kSameDirection && off > 0.5 * std::fabs(c.curvature - r.curvature) * GeoTolerance)
+  if (off > kSameDirection && off > std::fabs(c.curvature - r.curvature) * 2 * GeoTolerance)
     return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
@@ -989,6 +990,8 @@ class Arrangement {
           events_[static_cast<size_t>(i)].push_back({x->t1, p});
           events_[static_cast<size_t>(j)].push_back({x->t2, p});
           if (x->nearTangent) tangent.push_back(p);
+          else if (x->type == 2)
+            touches_.push_back({p, p, j, 0});  // a touch found as one point
         }
         // Two crossings within a tolerance of tangency are where the curves touch: one vertex,
         // midway, and no sliver between them.
@@ -1055,6 +1058,34 @@ class Arrangement {
     std::vector<int> roots;
     for (int i = 0; i < static_cast<int>(points_.size()); ++i)
       if (Vertex(i) == i) roots.push_back(i);
+    // An edge's end at a vertex where a longer edge touches or passes beside is moved onto that
+    // edge: bent to the end instead, the passing edge would tilt along its whole length (a small
+    // circle's joint at or beside its touch with a plate's side shifted the side's area by the
+    // side's length times the gap). longest[v]: the longest edge the vertex's point lies on.
+    std::vector<double> longest(points_.size(), -1);
+    auto moveOnto = [&](int v, int i, const GeoPoint& onto) {
+      const auto at = static_cast<size_t>(rep_[static_cast<size_t>(v)]);
+      if (rank_[at] >= kCrossingRank) return;
+      double& most = longest[static_cast<size_t>(v)];
+      if (most < 0) most = CurveLength(edges_[static_cast<size_t>(owner_[at])].curve);
+      const double len = CurveLength(edges_[static_cast<size_t>(i)].curve);
+      if (len <= most) return;
+      most = len;
+      // Ends that meet the edge but for the rounding keep their places.
+      if (!WithinReach(points_[at], onto, 1e-3 * merge_)) points_[at] = onto;
+    };
+    for (const auto& [a, b, other, span] : touches_)
+      for (const int i : {owner_[static_cast<size_t>(a)], other}) {
+        const int v = Vertex(a);
+        const GeoPoint& p = points_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
+        const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+        double t = 0;
+        GeoPoint q;
+        if (FootParam(c, p, &t) &&
+            CurveEvalPoint(c, ParamOn(c, std::clamp(t, c->start.t, c->end.t)), &q) &&
+            WithinReach(p, q, cut_))
+          moveOnto(v, i, q);
+      }
     for (int v : roots) {
       GeoPoint& p = points_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
       const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
@@ -1081,24 +1112,11 @@ class Arrangement {
         return FootParam(c, p, t) && *t > c->start.t && *t < c->end.t &&
                CurveEvalPoint(c, ParamOn(c, *t), foot) && WithinReach(p, *foot, cut_);
       };
-      // An edge's end beside a longer edge passing it is moved onto that edge: bent to the
-      // end instead, the passing edge would tilt along its whole length (a small circle's
-      // joint beside a plate's side shifted the side's area by its length times the gap).
-      const int at = rep_[static_cast<size_t>(v)];
-      if (rank_[static_cast<size_t>(at)] < kCrossingRank) {
-        double longest = CurveLength(edges_[static_cast<size_t>(owner)].curve), t;
-        GeoPoint foot, onto = p;
-        for (int i : near)
-          if (const double len = CurveLength(edges_[static_cast<size_t>(i)].curve);
-              len > longest && footOn(i, &t, &foot)) {
-            longest = len;
-            onto = foot;
-          }
-        points_[static_cast<size_t>(at)] = onto;
-      }
+      double t = 0;
+      GeoPoint foot;
+      for (int i : near)
+        if (footOn(i, &t, &foot)) moveOnto(v, i, foot);
       for (int i : near) {
-        double t = 0;
-        GeoPoint foot;
         if (footOn(i, &t, &foot))
           events_[static_cast<size_t>(i)].push_back({t, rep_[static_cast<size_t>(v)]});
       }
