@@ -245,19 +245,9 @@ TEST_F(TouchingLoops, KissingCircleGridsUnited) {
         const Expected want{k * k * M_PI * r * r, 1e-9 * k * k * r};
         std::ostringstream what;
         what << k << " x " << k << " grid of r " << r << " (form " << form << ")";
-        {
-          const RegionListPtr list(grid());
-          const RegionListPtr merged(MergeOverlappingRegions(list.get(), nullptr));
-          f.Record(what.str() + " merged", Fault(merged.get(), want));
-        }
-        {
-          const RegionListPtr list(grid());
-          const RegionPtr first(CopyRegion(NodeRegion(ListFirst(list.get()))));
-          FreeRegion(NodeRegion(ListFirst(list.get())));
-          ListRemoveFirst(list.get());
-          const RegionListPtr united(UniteRegionList(first.get(), list.get(), nullptr));
-          f.Record(what.str() + " united as a list", Fault(united.get(), want));
-        }
+        const RegionListPtr list(grid());
+        const RegionListPtr merged(MergeOverlappingRegions(list.get(), nullptr));
+        f.Record(what.str() + " merged", Fault(merged.get(), want));
       }
 }
 

@@ -4,6 +4,7 @@
 #include "geomkernel/offsets/BooleanArrangement.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,9 @@ constexpr double kSideResolutionFactor = 0.01;
 // Where along a stretch its sides are asked, in turn, until a point that is not on the
 // operand's boundary answers (a stretch may touch another boundary at a point).
 constexpr double kSampleFractions[] = {0.5, 0.3275471, 0.6724529, 0.1, 0.9, 0.2, 0.8, 0.03, 0.97};
-// Directions leaving a vertex closer than this (radians) leave it the same way; their curvature
-// and then their course tell them apart.
+// Directions leaving a vertex closer than this (radians), or than a short stretch's rounding
+// fixes its direction, leave it the same way; their curvature and then their course tell them
+// apart.
 constexpr double kSameDirection = 1e-10;
 // Pieces leaving a vertex closer than this (radians) in direction are not told apart when a
 // side is carried across it.
@@ -725,11 +727,14 @@ class OperandLocator {
 };
 
 // How a kept stretch leaves or reaches a vertex: its direction of travel, its curvature in that
-// direction (positive turning left), and the direction from the vertex to its middle.
+// direction (positive turning left), the direction from the vertex to its middle, and how far
+// (radians) its direction may be off: a short stretch's ends, rounded to the coordinates' last
+// digits, fix its direction only that closely.
 struct Course {
   GeoPoint tangent;
   double curvature;
   GeoPoint chord;
+  double spread;
 };
 
 // +1 where b lies counter-clockwise of a just off the vertex, -1 clockwise, 0 when nothing
@@ -743,12 +748,18 @@ int BendOrder(const Course& a, const Course& b) {
   return 0;
 }
 
+// Courses whose directions differ by no more than this leave the same way.
+double SameDirection(const Course& a, const Course& b) {
+  return std::max(kSameDirection, a.spread + b.spread);
+}
+
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
 double TurnFrom(const Course& r, const Course& c) {
   const double a =
       NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
-  if (a > kSameDirection && a < 2 * M_PI - kSameDirection) return a;
+  const double same = SameDirection(r, c);
+  if (a > same && a < 2 * M_PI - same) return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
 
@@ -1493,6 +1504,7 @@ class Arrangement {
   bool CoursesOf(const Kept& k, Course* out, Course* back) const {
     const GeoCurve* c = k.curve;
     GeoPoint m;
+    const double length = CurveLength(c);
     if (!CurveMidPoint(c, &m)) return false;
     for (const bool atEnd : {false, true}) {
       // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
@@ -1506,7 +1518,9 @@ class Arrangement {
         t = GeoPoint{-t.x, -t.y};
         kappa = -kappa;
       }
-      *(atEnd ? back : out) = Course{t, kappa, GeoPoint{m.x - p.x, m.y - p.y}};
+      const double spread =
+          length > 0 ? 8 * DBL_EPSILON * (std::fabs(p.x) + std::fabs(p.y)) / length : 0;
+      *(atEnd ? back : out) = Course{t, kappa, GeoPoint{m.x - p.x, m.y - p.y}, spread};
     }
     return true;
   }
@@ -1544,8 +1558,11 @@ class Arrangement {
         const int c = it->second;
         if (!measure(c)) return false;
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
-        if (best < 0 || turn > bestTurn + kSameDirection ||
-            (std::fabs(turn - bestTurn) <= kSameDirection &&
+        const double same =
+            best < 0 ? 0
+                     : SameDirection(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]);
+        if (best < 0 || turn > bestTurn + same ||
+            (std::fabs(turn - bestTurn) <= same &&
              BendOrder(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]) < 0)) {
           best = c;
           bestTurn = turn;

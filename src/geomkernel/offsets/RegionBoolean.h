@@ -25,7 +25,6 @@ GeoList* IntersectRegions(GeoRegion* a, GeoRegion* b, GeoList* out);
 /// A minus every region of the list, all in one pass (overlapping subtrahends count once); A
 /// and the list stay unchanged. A copy of A when the list is empty.
 GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out);
-GeoList* UniteRegionList(const GeoRegion* a, const GeoList* list, GeoList* out);
 GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out);
 /// The common part of every region of the list (copies; the list stays unchanged).
 GeoList* IntersectAllRegions(const GeoList* list, GeoList* out);
