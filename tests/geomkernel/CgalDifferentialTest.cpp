@@ -192,7 +192,7 @@ constexpr int kKinds = 11;
 
 // Cases the kernel answers wrongly today (a failure returned or a wrong area), left out unless
 // ORVEL_KNOWN_FAULTS is set, so that the run guards everything that already works while
-// they stay easy to repeat: copies turned by 1e-12 .. 1e-8 rad, circles of radius 1e-3 touching
+// they stay easy to repeat: copies turned by 1e-12 rad, circles of radius 1e-3 touching
 // a plate's side at the milling resolution, and single cases by their seeds (a circle holding
 // a hole tangent to a plate's side and tangent to the hole inside; kissing grids united).
 bool KnownFault(const std::string& category, uint32_t caseSeed) {
@@ -200,7 +200,7 @@ bool KnownFault(const std::string& category, uint32_t caseSeed) {
   static const uint32_t kSeeds[] = {20427517, 20451274, 20459193, 20498788, 20562140, 20577978,
                                     20918495, 21433230, 21488663, 21504501, 21512420, 21559934, 21623286};
   if (all) return false;
-  if (category.rfind("shape x copy turned by 1e-", 0) == 0 && category != "shape x copy turned by 1e-07") return true;
+  if (category == "shape x copy turned by 1e-12") return true;
   if (category.rfind("plate x 1e-3 circle touching a side", 0) == 0) return true;
   return std::find(std::begin(kSeeds), std::end(kSeeds), caseSeed) != std::end(kSeeds);
 }
