@@ -1,10 +1,11 @@
-// Fixed cases of operands whose boundaries all but coincide: a shape and its copy turned by
-// 1e-12 .. 1e-8 rad about a point of its own (arcs of nearly one circle, sides nearly on one
-// line, their ends apart by more than the tolerance), judged by closed-form areas: the union and
-// the intersection are the shape, the difference nothing.
+// Fixed cases of boundaries that all but coincide, judged by closed-form areas: a shape and its
+// copy turned by 1e-12 .. 1e-8 rad about a point of its own (arcs of nearly one circle, their
+// ends apart by more than the tolerance), whose union and intersection are the shape and whose
+// difference is nothing; and offsets of outlines whose sides lie nearly on one line.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/offsets/RegionBoolean.h"
+#include "geomkernel/offsets/RegionOffset.h"
+#include "TouchingShapes.h"
 
 namespace orvel::test {
 namespace nearly_coincident_test {
@@ -74,6 +77,58 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
         }
       }
   std::printf("copies turned by 1e-12 .. 1e-8: %d Booleans, %d wrong\n", cases, wrong);
+}
+
+// Sides nearly on one line, turned off the axes at the kernel's own resolution: rectangles
+// whose long sides wobble by +-eps grown by 1 (the wobble moves the area by eps along the
+// perimeter at most), and triangles with an angle of alpha shrunk by 5 alpha (the similar
+// triangle about the incentre).
+TEST_F(NearlyCoincident, NearlyCollinearSidesTurnedOffset) {
+  int cases = 0, wrong = 0;
+  auto judge = [&](const std::string& what, const GeoRegion* r, double d, double want, double tolerance) {
+    const RegionPtr c(CopyRegion(r));
+    const RegionListPtr ours(OffsetRegion(c.get(), d, nullptr, nullptr));
+    ++cases;
+    if (ours && std::fabs(RegionListArea(ours.get()) - want) <= tolerance) return;
+    ++wrong;
+    ADD_FAILURE() << what << " offset by " << d << ": "
+                  << (ours ? "area " + std::to_string(RegionListArea(ours.get())) : std::string("a failure")) << " where "
+                  << want;
+  };
+  const struct {
+    double eps;
+    int m;
+    double turn;
+  } wobbles[] = {
+      {2.9005955776284478e-08, 21, 0.78678849774024751}, {1e-8, 7, 0.3}, {1e-9, 15, 2.0}, {3e-9, 40, 4.1},
+      {1e-7, 3, 1.1}, {5e-10, 11, 5.5}, {2e-8, 30, 0.05},
+  };
+  for (const auto& w : wobbles) {
+    const RegionPtr rect(WobblingRectangle(w.eps, w.m));
+    RotateRegion(rect.get(), {0, 0}, w.turn);
+    std::ostringstream what;
+    what.precision(17);
+    what << "rectangle wobbling by " << w.eps << " through " << w.m << " points turned by " << w.turn;
+    judge(what.str(), rect.get(), 1, 2000 + 240 + M_PI, 1e-6 + 500 * w.eps);
+  }
+  const struct {
+    double alpha, turn;
+    GeoPoint shift;
+  } slivers[] = {
+      {1.0953871206945214e-07, 0.80562034617196021, {-15.3987, -7.0012}}, {3e-7, 2.5, {4, 9}}, {2e-6, 0.7, {-3, 1}},
+      {5e-5, 3.9, {12, -8}},
+  };
+  for (const auto& v : slivers) {
+    const double L = 100;
+    const RegionPtr tri(SliverTriangle(L, v.alpha, v.turn, v.shift));
+    const double area = 0.5 * L * L * std::sin(v.alpha), perimeter = 2 * L + 2 * L * std::sin(v.alpha / 2);
+    const double inradius = 2 * area / perimeter, k = (inradius - 5 * v.alpha) / inradius;
+    std::ostringstream what;
+    what.precision(17);
+    what << "triangle of angle " << v.alpha << " turned by " << v.turn;
+    judge(what.str(), tri.get(), -5 * v.alpha, area * k * k, 1e-3 * area);
+  }
+  std::printf("nearly collinear sides turned: %d offsets, %d wrong\n", cases, wrong);
 }
 
 }  // namespace nearly_coincident_test
