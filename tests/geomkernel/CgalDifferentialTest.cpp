@@ -192,12 +192,12 @@ constexpr int kKinds = 11;
 
 // Cases the kernel answers wrongly today (a failure returned or a wrong area), left out unless
 // ORVEL_KNOWN_FAULTS is set, so that the run guards everything that already works while
-// they stay easy to repeat: copies turned by 1e-12 .. 1e-8 rad and circles of radius 1e-3
-// touching a plate's side at the milling resolution.
+// they stay easy to repeat: copies turned by 1e-12 rad and circles of radius 1e-3 touching a
+// plate's side at the milling resolution.
 bool KnownFault(const std::string& category) {
   static const bool all = std::getenv("ORVEL_KNOWN_FAULTS") != nullptr;
   if (all) return false;
-  if (category.rfind("shape x copy turned by 1e-", 0) == 0 && category != "shape x copy turned by 1e-07") return true;
+  if (category == "shape x copy turned by 1e-12") return true;
   return category.rfind("plate x 1e-3 circle touching a side", 0) == 0;
 }
 
