@@ -429,5 +429,31 @@ TEST_F(TouchingLoops, LensOfTwoEdgesOffset) {
     }
 }
 
+// ---- thin shapes with arcs --------------------------------------------------------------------
+
+// Thin outlines of lines and arcs on the quarter grid, as drawings make them: an outward offset
+// rounds every corner, however sharply two arcs meet there, and an inward one keeps what is
+// wider than twice the distance, at the kernel's resolution and at the milling one.
+TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
+  Family f("thin shapes with arcs offset");
+  const struct {
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+    std::vector<double> distances;
+  } shapes[] = {
+      {{{4, 0}, {9.75, 3.5}, {3.75, -1.25}},
+       {0.15625, -0.09375, 0.15625},
+       {0.5, 0.125, 2.0, -0.0625}},
+  };
+  for (const auto& s : shapes) {
+    const RegionPtr r(BulgePolygonRegion(s.pts, s.bulges));
+    std::ostringstream what;
+    what << "thin shape from " << s.pts[0].x << " " << s.pts[0].y;
+    for (double res : {0.0, 1e-6})
+      for (double d : s.distances)
+        f.Offset(what.str() + (res > 0 ? " at 1e-6" : ""), r.get(), d, RegionPaths(r.get()), res);
+  }
+}
+
 }  // namespace touching_loops_test
 }  // namespace orvel::test

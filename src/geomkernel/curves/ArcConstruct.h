@@ -54,9 +54,11 @@ double BulgeFromCosSin(double x, double y);
 BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2,
                         BulgeArc* out);
 /// MakeCornerArc for directions already made unit by NormaliseVector (or left as they were
-/// where that failed), for a caller that needs the unit vectors itself.
+/// where that failed), for a caller that needs the unit vectors itself. left: a turn of more
+/// than a right angle is taken counter-clockwise whatever the sign of its sine (the tip of a
+/// fold, which turns past a reversal).
 BulgeArc* MakeCornerArcOfUnits(const GeoPoint& P, double r, const GeoPoint& u1, const GeoPoint& u2,
-                               BulgeArc* out);
+                               BulgeArc* out, bool left = false);
 GeoArc* NewCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2);
 /// The join arc from P1's offset along T1 to P2's offset along T2.
 BulgeArc* MakeCornerArcBetween(const GeoPoint& P1, const GeoPoint& P2, const GeoPoint& T1,

@@ -7,6 +7,7 @@
 #include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/RawOffset.h"
 
 namespace orvel {
 
@@ -63,7 +64,18 @@ bool MeasureLoop(const GeoLoop* loop, int side, const OffsetParams* params, Loop
     if (IsArcCurve(c) && !EdgeEndTangent(e, &te)) return false;
     if (ListNext(n) && !EdgeStartTangent(NodeEdge(ListNext(n)), &tf)) return false;
     start = tf;
-    const double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
+    // The turn the raw offset takes: past the reversal at a fold's tip, where its corner fans
+    // the long way round.
+    double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
+    if (turn < -kPi / 2 || turn > kPi / 2) {
+      GeoPoint ue, uf;
+      const GeoEdge* f = ListNext(n) ? NodeEdge(ListNext(n)) : LoopFirstEdge(loop);
+      const uint8_t way = NormaliseVector(te, &ue) && NormaliseVector(tf, &uf)
+                              ? OffsetTurn(e, f, ue, uf)
+                              : TurnSmooth;
+      if ((way == TurnLeft) != (turn > 0) && way != TurnSmooth)
+        turn -= std::copysign(2 * kPi, turn);
+    }
     if (turn * side > 0) {
       out->fans += CornerFan(std::fabs(turn), params);
       out->gapTurn += std::fabs(turn);

@@ -188,14 +188,8 @@ uint8_t JoinTransitionAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, Geo
   UnitStartTangent(f, &tf);
   if (outTe) *outTe = te;
   if (outTf) *outTf = tf;
-  uint8_t r;
-  double c = te.x * tf.y - te.y * tf.x;
-  if (IsPointCurve(e->curve) || IsPointCurve(f->curve)) r = TurnSmooth;
-  else if (std::fabs(c) <= GeoResolution) r = DotProduct(te, tf) >= 0 ? TurnSmooth : CuspTurn(e, f);
-  else if (DotProduct(te, tf) < 0 && FoldsBackWithin(e, f, c)) r = CuspTurn(e, f);
-  else r = c > 0 ? TurnLeft : TurnRight;
-  e->transition = r;
-  return r;
+  e->transition = OffsetTurn(e, f, te, tf);
+  return e->transition;
 }
 
 // InsertCornerEdge, with e's unit end tangent already known where knownTe is given; f's unit
@@ -223,6 +217,14 @@ uint8_t InsertCornerEdgeAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, G
   return r;
 }
 }  // namespace
+
+uint8_t OffsetTurn(const GeoEdge* e, const GeoEdge* f, const GeoPoint& te, const GeoPoint& tf) {
+  const double c = te.x * tf.y - te.y * tf.x;
+  if (IsPointCurve(e->curve) || IsPointCurve(f->curve)) return TurnSmooth;
+  if (std::fabs(c) <= GeoResolution) return DotProduct(te, tf) >= 0 ? TurnSmooth : CuspTurn(e, f);
+  if (DotProduct(te, tf) < 0 && FoldsBackWithin(e, f, c)) return CuspTurn(e, f);
+  return c > 0 ? TurnLeft : TurnRight;
+}
 
 uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
   return JoinTransitionAfter(e, nullptr, f, outTe, outTf);
