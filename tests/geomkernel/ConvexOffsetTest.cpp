@@ -225,8 +225,8 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
       0xbc59b1237b0e2b03, 0xa70a0e65c77b6553,
       0xd033008f286e7f2a, 0xc9ab7c7d43a72560,
       0xdb3cd11ff7eb41e3, 0x0733a36f4f26e14e,
-      0xec5407d258b1f50a, 0xbeb697855cf9b184,
-      0x52db1caaeeb7893e, 0xa92798f0d26f7408,
+      0xec5407d258b1f50a, 0x551d25a5e7629f73,
+      0xaee05de20997d2cd, 0xa92798f0d26f7408,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;

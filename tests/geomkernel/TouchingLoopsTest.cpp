@@ -431,9 +431,10 @@ TEST_F(TouchingLoops, LensOfTwoEdgesOffset) {
 
 // ---- thin shapes with arcs --------------------------------------------------------------------
 
-// Thin outlines of lines and arcs on the quarter grid, as drawings make them: an outward offset
-// rounds every corner, however sharply two arcs meet there, and an inward one keeps what is
-// wider than twice the distance, at the kernel's resolution and at the milling one.
+// Thin outlines of lines and arcs on the quarter grid, as drawings make them, offset at the
+// kernel's resolution and at the milling one: a tip where two arcs meet turning past a
+// reversal (they cross again next to it), a small arc beside a far larger one, necks shrunk
+// to nothing and a little past it.
 TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
   Family f("thin shapes with arcs offset");
   const struct {
@@ -443,12 +444,38 @@ TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
   } shapes[] = {
       {{{4, 0}, {9.75, 3.5}, {3.75, -1.25}},
        {0.15625, -0.09375, 0.15625},
-       {0.5, 0.125, 2.0, -0.0625}},
+       {0.5, 0.125, 2, -0.0625}},
+      {{{0.25, 0}, {-15.75, 27.25}, {-0.25, -0.25}}, {0.28125, 0, 1}, {0.0625, 0.5, -0.0625}},
+      {{{0.25, 0}, {14.25, 16.5}, {-3, -6.25}, {0.25, -0.25}, {36, -27.5}},
+       {0, 0.53125, 0, 0, 0.34375},
+       {-0.125, -0.127, -0.5, 0.25}},
+      {{{5.75, 0},
+        {7, 58.5},
+        {-59, -3.75},
+        {0, -0.25},
+        {-8.5, -30.75},
+        {0, -0.5},
+        {0.25, -0.25},
+        {0.25, 0}},
+       {0.5625, 0, 0.65625, 0, 0.3125, -0.5, 0, 0},
+       {0.0625, -0.125}},
+      {{{5.75, 0},
+        {0, 0.25},
+        {-0.25, 0},
+        {-23.25, 3.75},
+        {-0.25, -0.25},
+        {0.25, -0.25},
+        {34, -25.75},
+        {11.5, -8.5},
+        {0.25, 0}},
+       {0.5625, 0, 0, 0.09375, 0, 0, 0, 0, 0},
+       {-0.125, 0.0625}},
   };
   for (const auto& s : shapes) {
     const RegionPtr r(BulgePolygonRegion(s.pts, s.bulges));
     std::ostringstream what;
-    what << "thin shape from " << s.pts[0].x << " " << s.pts[0].y;
+    what << "thin shape from " << s.pts[0].x << " " << s.pts[0].y << " to " << s.pts[1].x << " "
+         << s.pts[1].y;
     for (double res : {0.0, 1e-6})
       for (double d : s.distances)
         f.Offset(what.str() + (res > 0 ? " at 1e-6" : ""), r.get(), d, RegionPaths(r.get()), res);
