@@ -450,7 +450,7 @@ TEST_F(TouchingLoops, LensOfTwoEdgesOffset) {
 // Thin outlines of lines and arcs on the quarter grid, as drawings make them, offset at the
 // kernel's resolution and at the milling one: a tip where two arcs meet turning past a
 // reversal (they cross again next to it), a small arc beside a far larger one, necks shrunk
-// to nothing and a little past it.
+// to nothing and a little past it, sides shrunk to cross where another side is split.
 TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
   Family f("thin shapes with arcs offset");
   const struct {
@@ -486,6 +486,13 @@ TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
         {0.25, 0}},
        {0.5625, 0, 0, 0.09375, 0, 0, 0, 0, 0},
        {-0.125, 0.0625}},
+      // A crossing of the shrunk sides exactly where a side is split in two.
+      {{{0.25, 0}, {0.25, 0.25}, {-0.25, 0.5}, {-1.5, -0.25}, {0.25, -0.25}},
+       {0, 0, 0, 0, 0},
+       {-0.25}},
+      {{{0.25, 0}, {0.25, 0.25}, {-0.25, 0.5}, {-46, -5.25}, {-1.5, -0.25}, {0.25, -0.25}},
+       {0, 0, 0, 0, 0, 0},
+       {-0.25}},
   };
   for (const auto& s : shapes) {
     const RegionPtr r(BulgePolygonRegion(s.pts, s.bulges));
