@@ -67,13 +67,12 @@ bool MeasureLoop(const GeoLoop* loop, int side, const OffsetParams* params, Loop
     // The turn the raw offset takes: past the reversal at a fold's tip, where its corner fans
     // the long way round.
     double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
-    if (turn < -kPi / 2 || turn > kPi / 2) {
-      GeoPoint ue, uf;
-      const GeoEdge* f = ListNext(n) ? NodeEdge(ListNext(n)) : LoopFirstEdge(loop);
-      const uint8_t way = NormaliseVector(te, &ue) && NormaliseVector(tf, &uf)
-                              ? OffsetTurn(e, f, ue, uf)
-                              : TurnSmooth;
-      if ((way == TurnLeft) != (turn > 0) && way != TurnSmooth)
+    GeoPoint ue, uf;
+    if ((turn < -kPi / 2 || turn > kPi / 2) && NormaliseVector(te, &ue) &&
+        NormaliseVector(tf, &uf)) {
+      const uint8_t way =
+          OffsetTurn(e, ListNext(n) ? NodeEdge(ListNext(n)) : LoopFirstEdge(loop), ue, uf);
+      if (way != TurnSmooth && (way == TurnLeft) != (turn > 0))
         turn -= std::copysign(2 * kPi, turn);
     }
     if (turn * side > 0) {

@@ -111,18 +111,6 @@ bool AddRoundCaps(double d, GeoList** copyOverrides, GeoList* edges) {
   return true;
 }
 
-bool CapOpenLoop(GeoLoop* loop) {
-  if (!loop || ListCount(loop->edges) == 0) return false;
-  GeoList* tmp = ListNew();
-  if (!tmp) return false;
-  ListConcat(tmp, loop->edges);
-  bool ok = AddRoundCaps(0, nullptr, tmp);
-  if (ok) static_cast<GeoEdge*>(ListLastData(tmp))->flags = EdgeEndCapFlag;
-  AppendEdgesToLoop(loop, tmp);
-  ListFree(tmp);
-  return ok;
-}
-
 namespace {
 // The signed curvatures of e at its end and f at its start, each along its own travel.
 void JointCurvatures(const GeoEdge* e, const GeoEdge* f, double* k1, double* k2) {
@@ -228,12 +216,6 @@ uint8_t OffsetTurn(const GeoEdge* e, const GeoEdge* f, const GeoPoint& te, const
 
 uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
   return JoinTransitionAfter(e, nullptr, f, outTe, outTf);
-}
-
-uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
-                         bool equalDistances) {
-  GeoPoint tf;
-  return InsertCornerEdgeAfter(e, nullptr, f, fNode, edges, equalDistances, &tf);
 }
 
 GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
