@@ -225,8 +225,8 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
       0x41c6bd2078055841, 0x54258eff0f428658,
       0xd033008f286e7f2a, 0xc9ab7c7d43a72560,
       0x944e2a5934bd42fc, 0x920d046ddeb01e28,
-      0x4f7c24f62055f050, 0x772b55808a0f2c30,
-      0xb055b246ed86c6ad, 0xa92798f0d26f7408,
+      0x4f7c24f62055f050, 0x401f9ecd31321385,
+      0xbb7691a3f49e6ac4, 0xa92798f0d26f7408,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;

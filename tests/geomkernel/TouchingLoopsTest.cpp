@@ -335,10 +335,26 @@ TEST_F(TouchingLoops, OffsetExactlyAtTangency) {
   Family f("offset exactly at a tangency");
   const struct {
     double R, r, slit, start;
-  } rings[] = {{20, 11, 3.1, 0.3}, {7.7, 3.9, 0.71, 2.2}, {25, 9.5, 8.2, 4.1}, {13, 10, 0.4, 5.5}};
+  } rings[] = {{20, 11, 3.1, 0.3},
+               {7.7, 3.9, 0.71, 2.2},
+               {25, 9.5, 8.2, 4.1},
+               {13, 10, 0.4, 5.5},
+               // From a seeded sweep: a slit shut at the milling resolution kept open.
+               {16.484037169699967, 5.8518787674525132, 8.1772135887583541, 3.1269319951178463},
+               {7.275846341552997, 2.6544820955877375, 3.0576660121528465, 2.8234717227744786}};
   const struct {
     double r1, r2, h, gap, angle;
-  } bells[] = {{5, 7, 1.3, 4.4, 0.2}, {11, 3, 2.1, 1.7, 1.9}, {8.8, 8.8, 3.7, 9.5, 3.3}, {2.5, 6, 0.4, 2.2, 5.1}};
+  } bells[] = {{5, 7, 1.3, 4.4, 0.2},
+               {11, 3, 2.1, 1.7, 1.9},
+               {8.8, 8.8, 3.7, 9.5, 3.3},
+               {2.5, 6, 0.4, 2.2, 5.1},
+               // From a seeded sweep: necks shrunk to nothing that lost one side or both.
+               {9.0032193031866221, 10.293337095880924, 6.6781344845912844, 8.1472511167177508,
+                1.3383390005662661},
+               {5.0557748457654252, 4.4316044970365542, 2.8476457556050438, 8.7046729263812797,
+                3.5772211648202421},
+               {9.3998715222200406, 9.2145705910904994, 4.4454148313228963, 1.9712153520838172,
+                3.4843864397387216}};
   for (double res : {0.0, 1e-6}) {
     const double nudges[] = {0, 1e-9, -1e-9, -1e-6};
     for (double nudge : nudges) {
@@ -413,6 +429,66 @@ TEST_F(TouchingLoops, LensOfTwoEdgesOffset) {
       f.Offset("arc back beside its chord", folded.get(), d, RegionPaths(folded.get()), res);
       f.Offset("arc back beside its chord with a spike", spike.get(), d, RegionPaths(folded.get()), res);
     }
+}
+
+// ---- thin shapes with arcs --------------------------------------------------------------------
+
+// Thin outlines of lines and arcs on the quarter grid, as drawings make them, offset at the
+// kernel's resolution and at the milling one: a tip where two arcs meet turning past a
+// reversal (they cross again next to it), a small arc beside a far larger one, necks shrunk
+// to nothing and a little past it, sides shrunk to cross where another side is split.
+TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
+  Family f("thin shapes with arcs offset");
+  const struct {
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+    std::vector<double> distances;
+  } shapes[] = {
+      {{{4, 0}, {9.75, 3.5}, {3.75, -1.25}},
+       {0.15625, -0.09375, 0.15625},
+       {0.5, 0.125, 2, -0.0625}},
+      {{{0.25, 0}, {-15.75, 27.25}, {-0.25, -0.25}}, {0.28125, 0, 1}, {0.0625, 0.5, -0.0625}},
+      {{{0.25, 0}, {14.25, 16.5}, {-3, -6.25}, {0.25, -0.25}, {36, -27.5}},
+       {0, 0.53125, 0, 0, 0.34375},
+       {-0.125, -0.127, -0.5, 0.25}},
+      {{{5.75, 0},
+        {7, 58.5},
+        {-59, -3.75},
+        {0, -0.25},
+        {-8.5, -30.75},
+        {0, -0.5},
+        {0.25, -0.25},
+        {0.25, 0}},
+       {0.5625, 0, 0.65625, 0, 0.3125, -0.5, 0, 0},
+       {0.0625, -0.125}},
+      {{{5.75, 0},
+        {0, 0.25},
+        {-0.25, 0},
+        {-23.25, 3.75},
+        {-0.25, -0.25},
+        {0.25, -0.25},
+        {34, -25.75},
+        {11.5, -8.5},
+        {0.25, 0}},
+       {0.5625, 0, 0, 0.09375, 0, 0, 0, 0, 0},
+       {-0.125, 0.0625}},
+      // A crossing of the shrunk sides exactly where a side is split in two.
+      {{{0.25, 0}, {0.25, 0.25}, {-0.25, 0.5}, {-1.5, -0.25}, {0.25, -0.25}},
+       {0, 0, 0, 0, 0},
+       {-0.25}},
+      {{{0.25, 0}, {0.25, 0.25}, {-0.25, 0.5}, {-46, -5.25}, {-1.5, -0.25}, {0.25, -0.25}},
+       {0, 0, 0, 0, 0, 0},
+       {-0.25}},
+  };
+  for (const auto& s : shapes) {
+    const RegionPtr r(BulgePolygonRegion(s.pts, s.bulges));
+    std::ostringstream what;
+    what << "thin shape from " << s.pts[0].x << " " << s.pts[0].y << " to " << s.pts[1].x << " "
+         << s.pts[1].y;
+    for (double res : {0.0, 1e-6})
+      for (double d : s.distances)
+        f.Offset(what.str() + (res > 0 ? " at 1e-6" : ""), r.get(), d, RegionPaths(r.get()), res);
+  }
 }
 
 }  // namespace touching_loops_test

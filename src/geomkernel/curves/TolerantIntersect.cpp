@@ -180,8 +180,7 @@ int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double 
   double ta[kMaxArcResults], tb[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
-  int n = InsideUnit(a, b) && InsideUnit(c, e) ? BulgeArcIntersect(A, B, ta, tb, p, ty)
-                                               : ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
+  int n = ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
   if (n < 0) return rightTurn ? 0 : CoincidentArcOverlap(A, a, b, B, c, e, &r);
   for (int i = 0; i < n; ++i) r.Add(ta[i], tb[i], p[i], ty[i]);
   return Filter(&r, a, b, c, e);
