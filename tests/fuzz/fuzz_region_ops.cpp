@@ -114,18 +114,16 @@ bool HasSpike(const GeoLoop* loop) {
 }
 
 // A region Clipper reads as valid: each loop simple (simplifying leaves it one path of its own
-// area), and the loops nested as a region's are (their union has the summed area). Loops with
-// a spike of no width (running out along a line and back) are left out for now. *plain gets
-// that union at the judge's chords, the region as an offset takes it.
+// area, a spike of no width dropped), and the loops nested as a region's are (their union has
+// the summed area). *plain gets that union at the judge's chords, the region as an offset
+// takes it.
 bool Valid(const GeoRegion* r, ClipperLib::Paths* plain = nullptr) {
   if (!r || ListCount(r->loops) == 0) return false;
   // Arcs as chords far finer than the judge's: an arc turning sharply off a line may cross it
   // within a hundredth of a millimetre of their corner, which the judge's chords pass over.
   ClipperLib::Paths paths;
-  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
-    if (HasSpike(NodeLoop(n))) return false;
+  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n))
     paths.push_back(LoopPath(NodeLoop(n), 1e-5));
-  }
   double sum = 0;
   for (const ClipperLib::Path& p : paths) {
     ClipperLib::Paths simple;
@@ -220,6 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClipperLib::Paths plain;
   if (!Valid(a.get(), &plain)) return 0;
   if (mode & 1) {
+    // Loops with a spike of no width (running out along a line and back) are left out of the
+    // offsets for now.
+    for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n))
+      if (HasSpike(NodeLoop(n))) return 0;
     CheckOffset(a.get(), plain, distance == 0 ? 0.0625 : distance);
     return 0;
   }

@@ -188,6 +188,132 @@ TEST_F(TouchingLoops, KeyholeKeepsItsHole) {
     }
 }
 
+// ---- spikes and slits -------------------------------------------------------------------------
+
+// An outline with a spike of no width (out along a line or an arc and back the same way) or a
+// slit (in and back out) is the outline without it: the Booleans drop what has no area.
+TEST_F(TouchingLoops, SpikeOrSlitOfNoWidth) {
+  Family f("spike or slit of no width");
+  const struct {
+    const char* name;
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+  } shapes[] = {
+      {"spike out of a side",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 35}, {25, 20}, {0, 20}},
+       {}},
+      {"slit into a side", {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 20}, {0, 20}}, {}},
+      {"spike on from a corner", {{0, 0}, {40, 0}, {55, 0}, {40, 0}, {40, 20}, {0, 20}}, {}},
+      {"slit back along a side", {{0, 0}, {40, 0}, {40, 20}, {12, 20}, {31, 20}, {0, 20}}, {}},
+      {"spike out in two steps, back in one",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 27}, {25, 35}, {25, 20}, {0, 20}},
+       {}},
+      {"slit in one step, back in two",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 13}, {25, 20}, {0, 20}},
+       {}},
+      {"slit at a slant",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {17.3, 6.1}, {25, 20}, {0, 20}},
+       {}},
+      {"spike along an arc",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {35, 30}, {25, 20}, {0, 20}},
+       {0, 0, 0, 0.3, -0.3, 0, 0}},
+      {"slit along an arc",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {15, 10}, {25, 20}, {0, 20}},
+       {0, 0, 0, 0.4, -0.4, 0, 0}},
+      {"slit of two spikes at one point",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 20}, {25, 30}, {25, 20}, {0, 20}},
+       {}},
+  };
+  for (const auto& s : shapes)
+    for (double a : {0.0, 0.7, 2.3})
+      for (double res : {0.0, 1e-6}) {
+        const RegionPtr spiked(
+            RegionOfLoops({LoopAsDrawn(TurnedAll(s.pts, a, {3, -2}), s.bulges)}));
+        const RegionPtr plain(
+            PolyRegion(TurnedAll({{0, 0}, {40, 0}, {40, 20}, {0, 20}}, a, {3, -2})));
+        const Paths judge = RegionPaths(plain.get());
+        std::ostringstream what;
+        what << s.name << " at " << a << " (resolution " << res << ")";
+        const RegionPtr bar(
+            PolyRegion(TurnedAll({{21, -10}, {29, -10}, {29, 45}, {21, 45}}, a, {3, -2})));
+        const RegionPtr disc(CircleRegion(Turned({25, 20}, a, {3, -2}), 6.3));
+        const RegionPtr moved(ShiftedCopy(spiked.get(), {4.5, 3.5})),
+            movedPlain(ShiftedCopy(plain.get(), {4.5, 3.5}));
+        f.Booleans(what.str() + " x bar", spiked.get(), bar.get(), judge, RegionPaths(bar.get()),
+                   res);
+        f.Booleans(what.str() + " x disc", spiked.get(), disc.get(), judge, RegionPaths(disc.get()),
+                   res);
+        f.Booleans(what.str() + " x moved copy", spiked.get(), moved.get(), judge,
+                   RegionPaths(movedPlain.get()), res);
+        f.Booleans(what.str() + " x itself", spiked.get(), spiked.get(), judge, judge, res);
+      }
+  // Spikes from one point, some crossing a side of their own loop (which a spike of no width
+  // may), against the same drawn moved: Clipper reads the loops as drawn.
+  const std::vector<GeoPoint> stars[] = {
+      {{60.5, 0}, {0.25, 0}, {4, -1.5}, {0.25, 0}, {59.25, -24.25}, {0.25, 0}, {-2.25, -0.25}},
+      {{3.75, 0},
+       {2.5, 0.5},
+       {2, 0.75},
+       {0.25, 0},
+       {51.75, 20.75},
+       {0.25, 0},
+       {-0.25, 0},
+       {0.25, 0}},
+  };
+  for (const auto& pts : stars) {
+    const RegionPtr a(RegionOfLoops({LoopAsDrawn(pts)})), b(ShiftedCopy(a.get(), {-4, -4}));
+    f.Booleans("spikes from one point x moved copy", a.get(), b.get(), RegionPaths(a.get()),
+               RegionPaths(b.get()));
+  }
+}
+
+// ---- loops that cross ---------------------------------------------------------------------------
+
+// A loop crossing itself bounds no region: every Boolean and the offset fail and say the loops
+// cross. Loops that only touch themselves are no such fault.
+TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
+  const struct {
+    const char* name;
+    GeoRegion* region;
+    bool crosses;
+  } cases[] = {
+      {"bow tie", RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}})}), true},
+      {"bow tie through a vertex at the crossing",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}})}), true},
+      {"bow tie of arcs",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}}, {0.2, 0, -0.3, 0})}), true},
+      {"loop running round twice",
+       RegionOfLoops(
+           {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {1, 1}, {19, 1}, {19, 9}, {1, 9}})}),
+       true},
+      {"bow tie touching at its waist",
+       RegionOfLoops({LoopAsDrawn({{10, 5}, {0, 10}, {0, 0}, {10, 5}, {20, 0}, {20, 10}})}), false},
+      {"spike",
+       RegionOfLoops(
+           {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 15}, {10, 10}, {0, 10}})}),
+       false},
+      {"hole touching the outer loop",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}}),
+                      LoopAsDrawn({{20, 5}, {15, 3}, {15, 7}})}),
+       false},
+  };
+  for (const auto& c : cases) {
+    const RegionPtr r(c.region);
+    const RegionPtr bar(PolyRegion({{5, -5}, {8, -5}, {8, 15}, {5, 15}}));
+    for (auto* op : {UniteRegions, SubtractRegion, IntersectRegions}) {
+      const RegionPtr a(CopyRegion(r.get())), b(CopyRegion(bar.get()));
+      const RegionListPtr result(op(a.get(), b.get(), nullptr));
+      EXPECT_EQ(result == nullptr, c.crosses) << c.name;
+      EXPECT_EQ(!result && LastBooleanFault() == BooleanFault::LoopsCross, c.crosses) << c.name;
+    }
+    const RegionPtr copy(CopyRegion(r.get()));
+    const RegionListPtr shrunk(OffsetRegion(copy.get(), -0.5, nullptr, nullptr));
+    EXPECT_EQ(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross, c.crosses)
+        << c.name << " offset";
+    if (!c.crosses) EXPECT_TRUE(shrunk) << c.name << " offset";
+  }
+}
+
 // ---- notches ----------------------------------------------------------------------------------
 
 TEST_F(TouchingLoops, NotchAlongTheOuterLoop) {
