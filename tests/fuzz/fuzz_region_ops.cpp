@@ -156,6 +156,25 @@ double Perimeter(const GeoList* regions) {
   return len;
 }
 
+// Whether a loop of the region crosses itself where the judge's chords pass over it: an arc
+// leaving a line may curl back across it within a hundredth of a millimetre of their corner,
+// a loop of a micrometre's width that only chords of a nanometre see.
+bool CrossesFinely(const GeoRegion* r) {
+  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
+    const ClipperLib::Path p = LoopPath(NodeLoop(n), 1e-8);
+    ClipperLib::Clipper c;
+    c.AddPath(p, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    c.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    // Areas in square nanometres: what the loop winds round twice, or the other way, its own
+    // area counts but once or not at all.
+    double area = 0;
+    for (const ClipperLib::Path& u : united) area += ClipperLib::Area(u);
+    if (std::fabs(std::fabs(area) - std::fabs(ClipperLib::Area(p))) > 100) return true;
+  }
+  return false;
+}
+
 void CheckBooleans(const GeoRegion* a, const GeoRegion* b) {
   const ClipperLib::Paths pa = RegionPaths(a), pb = RegionPaths(b);
   const double slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
@@ -168,6 +187,10 @@ void CheckBooleans(const GeoRegion* a, const GeoRegion* b) {
                                                                                    : IntersectRegions;
     const RegionListPtr result(ours(ca.get(), cb.get(), nullptr));
     const ClipperAnswer theirs = ClipperBoolean(op, pa, pb);
+    // A loop that crosses itself must be said to, and only that.
+    if (!result && LastBooleanFault() == BooleanFault::LoopsCross &&
+        (CrossesFinely(a) || CrossesFinely(b)))
+      return;
     if (!result) Fault(JudgeOpName(op), NAN, theirs.area, slack);
     const double area = SummedRegionArea(result.get());
     if (std::fabs(area - theirs.area) > slack) Fault(JudgeOpName(op), area, theirs.area, slack);
@@ -199,6 +222,8 @@ void CheckOffset(const GeoRegion* r, const ClipperLib::Paths& paths, double d) {
   const double theirs = ClipperOffsetArea(paths, d, &theirPerimeter);
   const RegionPtr c(CopyRegion(r));
   const RegionListPtr result(OffsetRegion(c.get(), d, nullptr, nullptr));
+  // A loop crossing itself bounds no region to offset.
+  if (!result && CrossesFinely(r)) return;
   const double tolerance = 3 * JudgeAreaSlack(RegionPerimeter(r) + theirPerimeter + (result ? Perimeter(result.get()) : 0));
   if (!result) Fault("offset", NAN, theirs, tolerance);
   const double area = SummedRegionArea(result.get());

@@ -272,30 +272,40 @@ TEST_F(TouchingLoops, SpikeOrSlitOfNoWidth) {
 // A loop crossing itself bounds no region: every Boolean and the offset fail and say the loops
 // cross. Loops that only touch themselves are no such fault.
 TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
+  // crosses: 0 not at all, 1 where the engine meets it, 2 between two edges that follow each
+  // other, which the engine only asks once a Boolean could not be made (a result, or the
+  // crossing said).
   const struct {
     const char* name;
     GeoRegion* region;
-    bool crosses;
+    int crosses;
   } cases[] = {
-      {"bow tie", RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}})}), true},
+      {"bow tie", RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}})}), 1},
       {"bow tie through a vertex at the crossing",
-       RegionOfLoops({LoopAsDrawn({{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}})}), true},
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}})}), 1},
+      // Half circles from one point, each curling back across the line it leaves within a
+      // hundredth of their joint.
+      {"arcs curling back across their lines",
+       RegionOfLoops({LoopAsDrawn(
+           {{9.25, 2.5}, {0.25, 2.5}, {-0.75, 19.25}, {-58, -16}, {0.25, 1.75}, {0.25, 2.5}},
+           {0.03125, 1, 0, 0, 1, 0})}),
+       2},
       {"bow tie of arcs",
-       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}}, {0.2, 0, -0.3, 0})}), true},
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}}, {0.2, 0, -0.3, 0})}), 1},
       {"loop running round twice",
        RegionOfLoops(
            {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {1, 1}, {19, 1}, {19, 9}, {1, 9}})}),
-       true},
+       1},
       {"bow tie touching at its waist",
-       RegionOfLoops({LoopAsDrawn({{10, 5}, {0, 10}, {0, 0}, {10, 5}, {20, 0}, {20, 10}})}), false},
+       RegionOfLoops({LoopAsDrawn({{10, 5}, {0, 10}, {0, 0}, {10, 5}, {20, 0}, {20, 10}})}), 0},
       {"spike",
        RegionOfLoops(
            {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 15}, {10, 10}, {0, 10}})}),
-       false},
+       0},
       {"hole touching the outer loop",
        RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}}),
                       LoopAsDrawn({{20, 5}, {15, 3}, {15, 7}})}),
-       false},
+       0},
   };
   for (const auto& c : cases) {
     const RegionPtr r(c.region);
@@ -303,14 +313,18 @@ TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
     for (auto* op : {UniteRegions, SubtractRegion, IntersectRegions}) {
       const RegionPtr a(CopyRegion(r.get())), b(CopyRegion(bar.get()));
       const RegionListPtr result(op(a.get(), b.get(), nullptr));
-      EXPECT_EQ(result == nullptr, c.crosses) << c.name;
-      EXPECT_EQ(!result && LastBooleanFault() == BooleanFault::LoopsCross, c.crosses) << c.name;
+      const bool said = !result && LastBooleanFault() == BooleanFault::LoopsCross;
+      if (c.crosses == 2)
+        EXPECT_TRUE(result || said) << c.name;
+      else
+        EXPECT_EQ(said, c.crosses == 1) << c.name;
+      if (c.crosses == 0) EXPECT_TRUE(result) << c.name;
     }
     const RegionPtr copy(CopyRegion(r.get()));
     const RegionListPtr shrunk(OffsetRegion(copy.get(), -0.5, nullptr, nullptr));
-    EXPECT_EQ(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross, c.crosses)
-        << c.name << " offset";
-    if (!c.crosses) EXPECT_TRUE(shrunk) << c.name << " offset";
+    if (c.crosses == 1)
+      EXPECT_TRUE(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross) << c.name << " offset";
+    if (c.crosses == 0) EXPECT_TRUE(shrunk) << c.name << " offset";
   }
 }
 

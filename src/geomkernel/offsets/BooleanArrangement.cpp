@@ -18,7 +18,6 @@
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
-#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
@@ -500,15 +499,9 @@ class BoundaryIndex {
       return CrossProduct(tIn, q) > 0 ? kPointInside : kPointOutside;
     }
     if (M_PI - std::fabs(turn) > 1e-6) return turn > 0 ? kPointOutside : kPointInside;
-    // A cusp: the way back along the edge in and the way out are told apart by their middles.
-    GeoPoint mIn, mOut;
-    if (!EdgeMidPoint(in, &mIn) || !EdgeMidPoint(out, &mOut)) return kPointUndecided;
-    const double back = std::atan2(mIn.y - v.y, mIn.x - v.x);
-    const double inside = NormalAngle(back - std::atan2(mOut.y - v.y, mOut.x - v.x));
-    // The tip of a spike or a slit of no width, its two sides one on the other: only the
-    // winding of the whole boundary tells whether the tip stands out or cuts in.
-    if (inside <= kSameDirection || inside >= 2 * M_PI - kSameDirection) return kPointUndecided;
-    return inside < M_PI ? kPointOutside : kPointInside;
+    // A cusp (the tip of a spike or a slit of no width above all): only the winding of the
+    // whole boundary tells whether it stands out or cuts in.
+    return kPointUndecided;
   }
 
   // The angle an arc from S to E of this bulge (a line for 0) turns through seen from p. Seen
@@ -792,8 +785,42 @@ class Arrangement {
     for (Kept& k : kept_) FreeCurve(k.curve);
   }
 
-  // Whether a loop of an operand crosses itself (the Boolean then fails).
-  bool Crossed() const { return crossed_; }
+  // Whether a loop of an operand crosses itself (the Boolean then fails): found as the engine
+  // runs, or once it failed, at two edges following each other in a loop, which it asks
+  // nothing (an arc curling back across the line it leaves).
+  bool Crossed() const { return crossed_ || NeighboursCross(); }
+
+  bool NeighboursCross() const {
+    GeoList* xs = ListNew();
+    bool cross = false;
+    // An edge's end the way its loop runs.
+    auto endOf = [&](int i) -> const GeoPoint& {
+      const WorkEdge& e = edges_[static_cast<size_t>(i)];
+      return e.sense > 0 ? e.end : e.start;
+    };
+    for (size_t r = 0; xs && r < rings_.size() && !cross; ++r)
+      for (int i = rings_[r].first, end = rings_[r].second; i < end && !cross; ++i) {
+        const int j = i + 1 < end ? i + 1 : rings_[r].first;
+        const GeoCurve *a = edges_[static_cast<size_t>(i)].curve,
+                       *b = edges_[static_cast<size_t>(j)].curve;
+        // A spike of no width runs back along itself: no crossing.
+        GeoPoint m;
+        if (j == i || !CurveMidPoint(b, &m) || DistanceToCurve(m, a) <= cut_) continue;
+        IntersectCurves(a, b, xs);
+        for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+          const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+          // Away from their joint, and from the other where the loop has two edges.
+          cross = cross ||
+                  (!x->nearTangent && !BeyondEnd(a, x->t1, x->pt) && !BeyondEnd(b, x->t2, x->pt) &&
+                   PointDistance2(x->pt, endOf(i)) > 100 * cut_ &&
+                   (end - rings_[r].first > 2 || PointDistance2(x->pt, endOf(j)) > 100 * cut_));
+          FreeIntersection(ListData(n));
+        }
+        ListClear(xs);
+      }
+    if (xs) ListFree(xs);
+    return cross;
+  }
 
   // The result regions appended to out; false (nothing appended) when none can be made right.
   bool Run(GeoList* out) {
@@ -1999,31 +2026,6 @@ bool CurvesMeet(const EndedCurve& ca, const EndedCurve& cb, const std::vector<Ge
   return meet;
 }
 
-// Calls pair(i, j) for the edges i of A and j of B whose boxes lie within reach of each other,
-// descending both trees at once so that two runs of edges apart are passed over together; with
-// A and B one tree (same), each pair once with i < j. Stops and answers true where pair does.
-template <typename Pair>
-bool NearPairs(const EdgeBoxTree& A, int a, const EdgeBoxTree& B, int b, bool same, double reach, Pair& pair) {
-  const GeoBox near = Grown(A.box(a), reach), &other = B.box(b);
-  if (other.xmin > near.xmax || other.xmax < near.xmin || other.ymin > near.ymax || other.ymax < near.ymin)
-    return false;
-  const bool leafA = a >= A.leaves(), leafB = b >= B.leaves();
-  if (leafA && leafB) {
-    const int i = a - A.leaves(), j = b - B.leaves();
-    return i < A.size() && j < B.size() && (!same || i < j) && pair(i, j);
-  }
-  // Within one tree the left subtree's edges come before the right's.
-  if (same && a == b)
-    return NearPairs(A, 2 * a, B, 2 * b, same, reach, pair) || NearPairs(A, 2 * a, B, 2 * b + 1, same, reach, pair) ||
-           NearPairs(A, 2 * a + 1, B, 2 * b + 1, same, reach, pair);
-  if (leafA) return NearPairs(A, a, B, 2 * b, same, reach, pair) || NearPairs(A, a, B, 2 * b + 1, same, reach, pair);
-  if (leafB) return NearPairs(A, 2 * a, B, b, same, reach, pair) || NearPairs(A, 2 * a + 1, B, b, same, reach, pair);
-  for (int ca : {2 * a, 2 * a + 1})
-    for (int cb : {2 * b, 2 * b + 1})
-      if (NearPairs(A, ca, B, cb, same, reach, pair)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool RegionMayMeetItself(const GeoRegion* region) {
@@ -2062,44 +2064,33 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
   // own tests, which only costs an engine run where loops come that near.
   const double reach = 4 * GeoTolerance;
-  // Each loop's edges in a tree that keeps the loop's order (made in one pass, no sorting),
-  // descended against itself for the loop's own pairs and against each near loop's tree.
-  std::vector<EdgeBoxTree> trees;
-  trees.reserve(islands.size() + 1);
-  std::vector<GeoBox> loopBoxes;
-  trees.emplace_back(outer);
-  for (const GeoLoop* l : islands) trees.emplace_back(l);
-  for (const EdgeBoxTree& t : trees) loopBoxes.push_back(t.box(1));
   // Only arcs are asked the engine's intersection.
   GeoList* xs = anyArc ? ListNew() : nullptr;
   if (anyArc && !xs) return true;
+  // The pairs of edges within reach, by the engine's own sweep.
+  std::vector<GeoBox> boxes;
+  boxes.reserve(items.size());
+  for (const Item& it : items) boxes.push_back(Grown(it.c.curve->box, reach));
+  std::vector<int> first, near;
+  const auto every = [](int, int) { return true; };
+  MeetingBoxes(boxes, every, &first, &near);
   std::vector<GeoPoint> joints;
-  // Edge i of ring r against edge j of ring q (indices within the rings).
-  auto meets = [&](int r, int q, int i, int j) {
-    const auto& [first, end] = rings[static_cast<size_t>(r)];
-    const Item& a = items[static_cast<size_t>(first + i)];
-    const Item& b = items[static_cast<size_t>(rings[static_cast<size_t>(q)].first + j)];
-    joints.clear();
-    if (r == q) {
-      if (j == i + 1) joints.push_back(a.c.ends[1]);
-      if (i == 0 && j == end - first - 1) joints.push_back(a.c.ends[0]);
-    }
-    return CurvesMeet(a.c, b.c, joints, reach, xs);
-  };
   bool meet = false;
-  const BoxTree loopTree(islands.empty() ? std::vector<GeoBox>{} : loopBoxes);
-  std::vector<int> nearLoops;
-  for (int r = 0; r < static_cast<int>(rings.size()) && !meet; ++r) {
-    const EdgeBoxTree& tr = trees[static_cast<size_t>(r)];
-    auto own = [&](int i, int j) { return meets(r, r, i, j); };
-    meet = NearPairs(tr, 1, tr, 1, true, reach, own);
-    loopTree.Collect(Grown(loopBoxes[static_cast<size_t>(r)], reach), &nearLoops);
-    for (int q : nearLoops) {
-      if (q <= r || meet) continue;
-      auto across = [&](int i, int j) { return meets(r, q, i, j); };
-      meet = NearPairs(tr, 1, trees[static_cast<size_t>(q)], 1, false, reach, across);
+  for (int i = 0; i < static_cast<int>(items.size()) && !meet; ++i)
+    for (int k = first[static_cast<size_t>(i)]; k < first[static_cast<size_t>(i) + 1] && !meet;
+         ++k) {
+      const int j = near[static_cast<size_t>(k)];
+      if (j <= i) continue;
+      const Item &a = items[static_cast<size_t>(i)], &b = items[static_cast<size_t>(j)];
+      // Edges that follow each other in their loop meet at their joint.
+      joints.clear();
+      if (a.ring == b.ring) {
+        const auto& [begin, end] = rings[static_cast<size_t>(a.ring)];
+        if (j == i + 1) joints.push_back(a.c.ends[1]);
+        if (i == begin && j == end - 1) joints.push_back(a.c.ends[0]);
+      }
+      meet = CurvesMeet(a.c, b.c, joints, reach, xs);
     }
-  }
   if (xs) ListFree(xs);
   if (meet) return true;
   if (islands.empty()) return false;
