@@ -793,27 +793,25 @@ class Arrangement {
   bool NeighboursCross() const {
     GeoList* xs = ListNew();
     bool cross = false;
-    // An edge's end the way its loop runs.
-    auto endOf = [&](int i) -> const GeoPoint& {
-      const WorkEdge& e = edges_[static_cast<size_t>(i)];
-      return e.sense > 0 ? e.end : e.start;
-    };
     for (size_t r = 0; xs && r < rings_.size() && !cross; ++r)
       for (int i = rings_[r].first, end = rings_[r].second; i < end && !cross; ++i) {
         const int j = i + 1 < end ? i + 1 : rings_[r].first;
-        const GeoCurve *a = edges_[static_cast<size_t>(i)].curve,
-                       *b = edges_[static_cast<size_t>(j)].curve;
+        const WorkEdge &e = edges_[static_cast<size_t>(i)], &f = edges_[static_cast<size_t>(j)];
         // A spike of no width runs back along itself: no crossing.
-        GeoPoint m;
-        if (j == i || !CurveMidPoint(b, &m) || DistanceToCurve(m, a) <= cut_) continue;
-        IntersectCurves(a, b, xs);
+        GeoPoint me, mf;
+        if (j == i || !CurveMidPoint(e.curve, &me) || !CurveMidPoint(f.curve, &mf) ||
+            DistanceToCurve(mf, e.curve) <= cut_ || DistanceToCurve(me, f.curve) <= cut_)
+          continue;
+        IntersectCurves(e.curve, f.curve, xs);
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
           const auto* x = static_cast<const CurveIntersection*>(ListData(n));
-          // Away from their joint, and from the other where the loop has two edges.
-          cross = cross ||
-                  (!x->nearTangent && !BeyondEnd(a, x->t1, x->pt) && !BeyondEnd(b, x->t2, x->pt) &&
-                   PointDistance2(x->pt, endOf(i)) > 100 * cut_ &&
-                   (end - rings_[r].first > 2 || PointDistance2(x->pt, endOf(j)) > 100 * cut_));
+          // Inside both edges, away from their ends: at an end the loop passes a vertex twice,
+          // which the windings there tell.
+          bool inside = !x->nearTangent && !BeyondEnd(e.curve, x->t1, x->pt) &&
+                        !BeyondEnd(f.curve, x->t2, x->pt);
+          for (const GeoPoint& p : {e.start, e.end, f.start, f.end})
+            inside = inside && PointDistance2(x->pt, p) > 100 * cut_;
+          cross = cross || inside;
           FreeIntersection(ListData(n));
         }
         ListClear(xs);
