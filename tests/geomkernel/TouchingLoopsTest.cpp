@@ -188,6 +188,146 @@ TEST_F(TouchingLoops, KeyholeKeepsItsHole) {
     }
 }
 
+// ---- spikes and slits -------------------------------------------------------------------------
+
+// An outline with a spike of no width (out along a line or an arc and back the same way) or a
+// slit (in and back out) is the outline without it: the Booleans drop what has no area.
+TEST_F(TouchingLoops, SpikeOrSlitOfNoWidth) {
+  Family f("spike or slit of no width");
+  const struct {
+    const char* name;
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+  } shapes[] = {
+      {"spike out of a side",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 35}, {25, 20}, {0, 20}},
+       {}},
+      {"slit into a side", {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 20}, {0, 20}}, {}},
+      {"spike on from a corner", {{0, 0}, {40, 0}, {55, 0}, {40, 0}, {40, 20}, {0, 20}}, {}},
+      {"slit back along a side", {{0, 0}, {40, 0}, {40, 20}, {12, 20}, {31, 20}, {0, 20}}, {}},
+      {"spike out in two steps, back in one",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 27}, {25, 35}, {25, 20}, {0, 20}},
+       {}},
+      {"slit in one step, back in two",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 13}, {25, 20}, {0, 20}},
+       {}},
+      {"slit at a slant",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {17.3, 6.1}, {25, 20}, {0, 20}},
+       {}},
+      {"spike along an arc",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {35, 30}, {25, 20}, {0, 20}},
+       {0, 0, 0, 0.3, -0.3, 0, 0}},
+      {"slit along an arc",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {15, 10}, {25, 20}, {0, 20}},
+       {0, 0, 0, 0.4, -0.4, 0, 0}},
+      {"slit of two spikes at one point",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 20}, {25, 30}, {25, 20}, {0, 20}},
+       {}},
+  };
+  for (const auto& s : shapes)
+    for (double a : {0.0, 0.7, 2.3})
+      for (double res : {0.0, 1e-6}) {
+        const RegionPtr spiked(
+            RegionOfLoops({LoopAsDrawn(TurnedAll(s.pts, a, {3, -2}), s.bulges)}));
+        const RegionPtr plain(
+            PolyRegion(TurnedAll({{0, 0}, {40, 0}, {40, 20}, {0, 20}}, a, {3, -2})));
+        const Paths judge = RegionPaths(plain.get());
+        std::ostringstream what;
+        what << s.name << " at " << a << " (resolution " << res << ")";
+        const RegionPtr bar(
+            PolyRegion(TurnedAll({{21, -10}, {29, -10}, {29, 45}, {21, 45}}, a, {3, -2})));
+        const RegionPtr disc(CircleRegion(Turned({25, 20}, a, {3, -2}), 6.3));
+        const RegionPtr moved(ShiftedCopy(spiked.get(), {4.5, 3.5})),
+            movedPlain(ShiftedCopy(plain.get(), {4.5, 3.5}));
+        f.Booleans(what.str() + " x bar", spiked.get(), bar.get(), judge, RegionPaths(bar.get()),
+                   res);
+        f.Booleans(what.str() + " x disc", spiked.get(), disc.get(), judge, RegionPaths(disc.get()),
+                   res);
+        f.Booleans(what.str() + " x moved copy", spiked.get(), moved.get(), judge,
+                   RegionPaths(movedPlain.get()), res);
+        f.Booleans(what.str() + " x itself", spiked.get(), spiked.get(), judge, judge, res);
+      }
+  // Spikes from one point, some crossing a side of their own loop (which a spike of no width
+  // may), against the same drawn moved: Clipper reads the loops as drawn.
+  const std::vector<GeoPoint> stars[] = {
+      {{60.5, 0}, {0.25, 0}, {4, -1.5}, {0.25, 0}, {59.25, -24.25}, {0.25, 0}, {-2.25, -0.25}},
+      {{3.75, 0},
+       {2.5, 0.5},
+       {2, 0.75},
+       {0.25, 0},
+       {51.75, 20.75},
+       {0.25, 0},
+       {-0.25, 0},
+       {0.25, 0}},
+  };
+  for (const auto& pts : stars) {
+    const RegionPtr a(RegionOfLoops({LoopAsDrawn(pts)})), b(ShiftedCopy(a.get(), {-4, -4}));
+    f.Booleans("spikes from one point x moved copy", a.get(), b.get(), RegionPaths(a.get()),
+               RegionPaths(b.get()));
+  }
+}
+
+// ---- loops that cross ---------------------------------------------------------------------------
+
+// A loop crossing itself bounds no region: every Boolean and the offset fail and say the loops
+// cross. Loops that only touch themselves are no such fault.
+TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
+  // crosses: 0 not at all, 1 where the engine meets it, 2 between two edges that follow each
+  // other, which the engine only asks once a Boolean could not be made (a result, or the
+  // crossing said).
+  const struct {
+    const char* name;
+    GeoRegion* region;
+    int crosses;
+  } cases[] = {
+      {"bow tie", RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}})}), 1},
+      {"bow tie through a vertex at the crossing",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}})}), 1},
+      // Half circles from one point, each curling back across the line it leaves within a
+      // hundredth of their joint.
+      {"arcs curling back across their lines",
+       RegionOfLoops({LoopAsDrawn(
+           {{9.25, 2.5}, {0.25, 2.5}, {-0.75, 19.25}, {-58, -16}, {0.25, 1.75}, {0.25, 2.5}},
+           {0.03125, 1, 0, 0, 1, 0})}),
+       2},
+      {"bow tie of arcs",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}}, {0.2, 0, -0.3, 0})}), 1},
+      {"loop running round twice",
+       RegionOfLoops(
+           {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {1, 1}, {19, 1}, {19, 9}, {1, 9}})}),
+       1},
+      {"bow tie touching at its waist",
+       RegionOfLoops({LoopAsDrawn({{10, 5}, {0, 10}, {0, 0}, {10, 5}, {20, 0}, {20, 10}})}), 0},
+      {"spike",
+       RegionOfLoops(
+           {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 15}, {10, 10}, {0, 10}})}),
+       0},
+      {"hole touching the outer loop",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}}),
+                      LoopAsDrawn({{20, 5}, {15, 3}, {15, 7}})}),
+       0},
+  };
+  for (const auto& c : cases) {
+    const RegionPtr r(c.region);
+    const RegionPtr bar(PolyRegion({{5, -5}, {8, -5}, {8, 15}, {5, 15}}));
+    for (auto* op : {UniteRegions, SubtractRegion, IntersectRegions}) {
+      const RegionPtr a(CopyRegion(r.get())), b(CopyRegion(bar.get()));
+      const RegionListPtr result(op(a.get(), b.get(), nullptr));
+      const bool said = !result && LastBooleanFault() == BooleanFault::LoopsCross;
+      if (c.crosses == 2)
+        EXPECT_TRUE(result || said) << c.name;
+      else
+        EXPECT_EQ(said, c.crosses == 1) << c.name;
+      if (c.crosses == 0) EXPECT_TRUE(result) << c.name;
+    }
+    const RegionPtr copy(CopyRegion(r.get()));
+    const RegionListPtr shrunk(OffsetRegion(copy.get(), -0.5, nullptr, nullptr));
+    if (c.crosses == 1)
+      EXPECT_TRUE(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross) << c.name << " offset";
+    if (c.crosses == 0) EXPECT_TRUE(shrunk) << c.name << " offset";
+  }
+}
+
 // ---- notches ----------------------------------------------------------------------------------
 
 TEST_F(TouchingLoops, NotchAlongTheOuterLoop) {

@@ -14,6 +14,12 @@
 
 namespace orvel {
 
+/// Why the last Boolean of this thread returned null: LoopsCross where a loop of an operand
+/// crosses itself (the input bounds no region), NoResult where the Boolean could not be
+/// computed.
+enum class BooleanFault { None, NoResult, LoopsCross };
+BooleanFault LastBooleanFault();
+
 /// Results and failure, for every Boolean here: the regions are appended to `out` (created when
 /// null) and `out` is returned; an empty result is an empty list. Null means no result could be
 /// computed (memory ran out, or the Boolean found no right result: a result whose area breaks

@@ -417,7 +417,10 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
 
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   if (!region) return out ? out : ListNew();
+  SetBooleanFault(BooleanFault::None);
   GeoList* parts = NormalisedParts(region, params);
+  // Loops that cross are no region to offset.
+  if (!parts && LastBooleanFault() == BooleanFault::LoopsCross) return nullptr;
   if (!parts) return OffsetNormalRegion(region, d, params, out);
   GeoList* result = ListNew();
   bool ok = result != nullptr;
