@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     }
   }
   // The kernel's own resolution (no program path uses it): the wave still offsets right, once
-  // at the size where the trimming used to fall apart.
+  // at the size where the trimming is most fragile.
   constexpr int kWaveCheckVertices = 32000;
   for (double d : {-0.5, -1.0, -2.0}) {
     if (!wanted("wave", kWaveCheckVertices, d)) continue;

@@ -11,6 +11,8 @@ PACKAGES=(
   # ja_JP.UTF-8, generated below: fontconfig names the IPA fonts in Japanese first under it.
   locales
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
+  # The X events of keys typed as a popup closes are read beside Qt's (platform/qt).
+  libxcb1-dev
   zlib1g-dev libfreetype-dev libfontconfig-dev
   # The PDF's content is compressed with libdeflate, a block at a time on the cores; its texts'
   # font is embedded as a subset made by HarfBuzz.
@@ -21,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libpolyclipping-dev
+  # The kernel tests' exact judge of Booleans of lines and arcs (header-only, over GMP and MPFR).
+  libcgal-dev
   # Outside checkers the tests run: ezdxf, qpdf, pdfinfo/pdffonts/pdftoppm/pdftotext, hp2xx,
   # Free Pascal, rs274, emf2svg-conv.
   python3 python3-ezdxf qpdf poppler-utils poppler-data hp2xx fpc

@@ -10,18 +10,12 @@
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
 #include "platform/Ui.h"
-#include "platform/Warning.h"
 
 namespace orvel {
 
 PageSwitchState& ThePageSwitchState() {
   static PageSwitchState state;
   return state;
-}
-
-void ReportNotAvailableYet(const char* feature) {
-  TheUi().MessageBox(std::string("「") + feature + "」は、まだ使用できません。", kSystemMessageCaption,
-                     MsgIcon::Information, MsgButtons::Ok);
 }
 
 bool CommandPageLogic::RunBusy() const {

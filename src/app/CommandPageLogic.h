@@ -80,7 +80,4 @@ class CommandPageLogic {
   CommandSession noWindow_;
 };
 
-/// Reports plainly that a command of a later part of the program is not available yet.
-void ReportNotAvailableYet(const char* feature);
-
 }  // namespace orvel

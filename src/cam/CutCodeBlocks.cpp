@@ -48,7 +48,7 @@ void ExpandBlockA(const CutJob& job, std::vector<std::string>& out) {
       continue;
     }
     if (line.empty()) continue;
-    if (HoldsHeaderCommentsMarker(line)) {
+    if (line.find(kHeaderCommentsMarker) != std::string::npos) {
       for (int s = 0; s < 3; ++s) out.push_back(job.header[static_cast<std::size_t>(s)]);
     } else if (IsQuestion(line)) {
       const std::string answer = AskLine(line);
@@ -99,11 +99,6 @@ std::vector<std::string> AssembleProgram(const CutJob& job, const NcWorkFile& wo
 }
 
 }  // namespace
-
-bool HoldsHeaderCommentsMarker(const std::string& line) {
-  return line.find(kHeaderCommentsMarker) != std::string::npos ||
-         line.find(kInterimHeaderCommentsMarker) != std::string::npos;
-}
 
 std::string UpperAscii(std::string s) {
   for (char& c : s)

@@ -27,10 +27,6 @@ enum CutBlock : int { kBlockA = 0, kBlockB, kBlockC, kBlockD, kBlockE, kBlockF, 
 /// The marker a line of block A holds where the header comments go; post files store it as
 /// these bytes, so it is kept exactly.
 inline constexpr const char* kHeaderCommentsMarker = "<SPEC>";
-/// The marker posts saved by one earlier build carry instead; it is honoured the same way.
-inline constexpr const char* kInterimHeaderCommentsMarker = "<HEADER>";
-/// True when a block-A line holds either marker.
-bool HoldsHeaderCommentsMarker(const std::string& line);
 
 /// The CUT run's header slots, kept from operation to operation.
 CutHeaderSlots& CutHeaderComments();

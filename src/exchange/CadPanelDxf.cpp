@@ -674,7 +674,7 @@ class PanelDxfReader {
         else if (closed && !first) segment(px, py, pz, fx, fy, fz, previousBulge);
         // The polyline ends at its SEQEND; where that is missing, at the first entity that is
         // no vertex, which the section then reads (passed over here, it and everything up to
-        // the next SEQEND were lost without a word).
+        // the next SEQEND would be lost without a word).
         if (name == "SEQEND") ReadCode();
         else afterPolyline_ = std::move(name);
         return;

@@ -146,7 +146,8 @@ class TzkDXFImage : public TzkCADImage {
   void SetObjectSnapMode(TObjectSnapMode Mode);
   void SetupSnapMatrix();
   bool IsIndexInArray(CanvasPoint P) const;
-  /// The snap cell at P (1-based column X, row Y), nullptr outside or empty.
+  /// The snap cell at P (1-based column X, row Y), nullptr outside or empty. A point drawn at
+  /// device pixel (x, y) lands in cell (x - SnapArea.left, y - SnapArea.top).
   const TSnapData* GetSnapData(CanvasPoint P) const;
 
   // Settings (Parts of the picture's state the holder may change).
@@ -205,7 +206,12 @@ class TzkDXFImage : public TzkCADImage {
   TObjectSnapMode SnapKind = osNone;
   TzkDXFEntity* SnapEntity = nullptr;
   bool SnapOnly = false;
-  std::vector<std::vector<std::unique_ptr<TSnapData>>> SnapMatrix;
+  /// The device rectangle snap cells cover, one cell a pixel: the one the last Draw drew into
+  /// (empty before the first, so nothing is collected then).
+  CanvasRect SnapArea{};
+  /// The cells that hold a point, by (row - 1) * columns + (column - 1): a page drawn in print
+  /// units has far more pixels than snap points, so only the filled cells are kept.
+  std::unordered_map<std::uint64_t, std::unique_ptr<TSnapData>> SnapMatrix;
 
   // Painters (they draw on the picture whose Draw runs).
   void DrawEntity(TzkDXFEntity* E);
@@ -327,7 +333,7 @@ class TzkDXFImage : public TzkCADImage {
   // since, a walk that draws nothing first gathers the texts whose rows the view lacks (they are
   // made on every usable core at once), and the drawing walk then finds them kept. The drawing
   // walk still checks each as it checks kept rows, so a text the gathering missed or got wrong
-  // is made there as before.
+  // is made there.
   struct GlyphTextJob {
     TzkTextGlyph* glyphs;
     std::vector<std::uint32_t> codes;

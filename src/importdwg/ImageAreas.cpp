@@ -74,24 +74,14 @@ void TzkDXFImage::DrawHatch(TzkDXFEntity* E) {
     return;
   }
   const ColorRef c = ApplyBrush(canvas_->PenColor());
-  CanvasRect bounds{0, 0, canvas_->Width(), canvas_->Height()};
-  if (clip_) bounds = *clip_;
-  // The model's client rectangle, when one is set, limits every filled area.
-  const TzkIntRect& client = zkClientRect;
-  const bool limited = client.Left != kFarPixel && client.Top != kFarPixel;
-  if (limited) {
-    bounds.left = std::max(bounds.left, client.Left);
-    bounds.top = std::max(bounds.top, client.Top);
-    bounds.right = std::min(bounds.right, client.Right);
-    bounds.bottom = std::min(bounds.bottom, client.Bottom);
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
-  }
-  if (rings.size() == 1 && !limited) {
+  if (rings.size() == 1) {
     canvas_->SetBrush(c, BrushStyle::Solid);
     canvas_->Polygon(rings[0]);
     canvas_->SetBrush(c, BrushStyle::Clear);
     return;
   }
+  CanvasRect bounds{0, 0, canvas_->Width(), canvas_->Height()};
+  if (clip_) bounds = *clip_;
   FillPolygons(*canvas_, rings, FillRule::EvenOdd, c, bounds);
 }
 

@@ -183,6 +183,7 @@ bool TzkDXFImage::RectVisible(const TzkIntRect& R) const {
 }
 
 void TzkDXFImage::Draw(Canvas& C, const CanvasRect& Rect) {
+  SnapArea = Rect;
   SetupSnapMatrix();
   CanvasRect R = Rect;
   if (ClippingRect) {
@@ -350,10 +351,10 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
     EntityScreenBox.Bottom += grow;
     // Culled, a block reference with its block; while snapping, a reference inside the snap
     // area is still expanded so that its entities give their snap points.
-    const TzkIntRect& snap = zkClientRectForSnap;
-    const bool forSnap = isInsert && ObjectSnapMode != osNone && snap.Left != kFarPixel &&
-                         EntityScreenBox.Left >= snap.Left && EntityScreenBox.Right <= snap.Right &&
-                         EntityScreenBox.Top >= snap.Top && EntityScreenBox.Bottom <= snap.Bottom;
+    const CanvasRect& snap = SnapArea;
+    const bool forSnap = isInsert && ObjectSnapMode != osNone &&
+                         EntityScreenBox.Left >= snap.left && EntityScreenBox.Right <= snap.right &&
+                         EntityScreenBox.Top >= snap.top && EntityScreenBox.Bottom <= snap.bottom;
     if (CullEntities && !forSnap && !RectVisible(EntityScreenBox)) return;
   }
   ColorRef c = GetEntityColor(E, Iterate.Insert);

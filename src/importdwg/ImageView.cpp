@@ -211,36 +211,40 @@ void TzkDXFImage::SetObjectSnapMode(TObjectSnapMode Mode) {
   SnapOnly = savedSnap;
 }
 
+namespace {
+
+std::uint64_t SnapCellKey(CanvasPoint P, const CanvasRect& Area) {
+  return std::uint64_t(P.y - 1) * std::uint64_t(Area.right - Area.left) + std::uint64_t(P.x - 1);
+}
+
+}  // namespace
+
 void TzkDXFImage::SetupSnapMatrix() {
   if (ObjectSnapMode == osNone && SnapMatrix.empty()) return;
   SnapMatrix.clear();
-  const int rows = std::max(0, zkVisibleArea.Bottom), cols = std::max(0, zkVisibleArea.Right);
-  SnapMatrix.resize(std::size_t(rows));
-  for (auto& row : SnapMatrix) row.resize(std::size_t(cols));
 }
 
 bool TzkDXFImage::IsIndexInArray(CanvasPoint P) const {
-  return P.y >= 1 && P.y <= int(SnapMatrix.size()) && P.x >= 1 &&
-         P.x <= int(SnapMatrix[std::size_t(P.y - 1)].size());
+  return P.y >= 1 && P.y <= SnapArea.bottom - SnapArea.top && P.x >= 1 &&
+         P.x <= SnapArea.right - SnapArea.left;
 }
 
 const TSnapData* TzkDXFImage::GetSnapData(CanvasPoint P) const {
   if (!IsIndexInArray(P)) return nullptr;
-  return SnapMatrix[std::size_t(P.y - 1)][std::size_t(P.x - 1)].get();
+  const auto cell = SnapMatrix.find(SnapCellKey(P, SnapArea));
+  return cell == SnapMatrix.end() ? nullptr : cell->second.get();
 }
 
 void TzkDXFImage::SetPixelSnap(const TFPoint& P) {
   CanvasPoint d = GetPoint(P);
-  if (zkClientRectForSnap.Left != kFarPixel && zkClientRectForSnap.Top != kFarPixel) {
-    d.x -= zkClientRectForSnap.Left;
-    d.y -= zkClientRectForSnap.Top;
-  }
+  d.x -= SnapArea.left;
+  d.y -= SnapArea.top;
   if (!IsIndexInArray(d)) return;
   auto data = std::make_unique<TSnapData>();
   data->Entity = SnapEntity;
   data->Kind = SnapKind;
   data->Point = PtXMat(P, converter_->Transform3d);
-  SnapMatrix[std::size_t(d.y - 1)][std::size_t(d.x - 1)] = std::move(data);
+  SnapMatrix[SnapCellKey(d, SnapArea)] = std::move(data);
 }
 
 void TzkDXFImage::CollectSnapPoints(TzkDXFEntity* E) {

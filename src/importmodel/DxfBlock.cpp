@@ -171,7 +171,7 @@ void TzkDXFInsert::Resolve(TzkDXFConverter* C) {
   if (!BlockName.empty()) Block = FindBlock(C, BlockName);
   if (Block) Block->ChkBox(C);
   // Read to its end, the drawing defines no block of that name: the reference waits for none,
-  // and the blocks above it are placed (they waited for it, and were drawn unplaced).
+  // and the blocks above it are placed (they wait for it, and would be drawn unplaced).
   else if (C && !C->Loading) PendingConverter = nullptr;
   Loaded(C);
 }

@@ -77,10 +77,6 @@ inline std::string sSHXSearchPaths;
 inline const std::string sEncryptedByPassword = "Encrypted by password";
 inline const std::string sUnsupportedOldDWGVer = "Unsupported old DWG version ID:";
 inline const std::string sUnsupportedNewDWGVer = "Unsupported new DWG version ID:";
-// The renderer's view rectangles (declared here, used by the renderer).
-inline TzkIntRect zkClientRect{2147483647, 0, -1, -1};
-inline TzkIntRect zkClientRectForSnap{};
-inline TzkIntRect zkVisibleArea{};
 
 // Constructors and conversions.
 inline TFPoint MakeFPoint(double X, double Y, double Z) { return {X, Y, Z}; }

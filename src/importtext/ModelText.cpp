@@ -342,15 +342,7 @@ std::string ToggleCodes(std::string_view S, std::string_view Code, char On, char
 
 std::string ReplaceTextCodes(std::string_view S) {
   std::string r(S);
-  // Only strings that hold a code or a macro need the passes.
-  if (!MacroStrings.empty()) {
-    for (const std::string& line : MacroStrings) {
-      const std::size_t eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      r = ReplaceAnsi(r, std::string_view(line).substr(0, eq),
-                      std::string_view(line).substr(eq + 1));
-    }
-  }
+  // Only strings that hold a code need the passes.
   if (r.find("%%") != std::string::npos) {
     r = ReplaceAnsi(r, "%%d", "\xB0");
     r = ReplaceAnsi(r, "%%p", "\xB1");

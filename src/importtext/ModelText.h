@@ -13,9 +13,6 @@
 
 namespace orvel {
 
-/// Lines "name=value" substituted into every text by ReplaceTextCodes; empty unless filled.
-inline std::vector<std::string> MacroStrings;
-
 /// S as a decimal number with "." and an optional exponent; when S is not a number as a whole,
 /// the part before the first character that stops the reading; Default when that gives nothing.
 double ConvToFloatDef(std::string_view S, double Default);

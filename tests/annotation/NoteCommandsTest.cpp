@@ -252,8 +252,8 @@ TEST_F(NoteCommandsTest, AtTheEntityLimitNothingIsAppendedAndTheCommandRestarts)
   EXPECT_EQ(session().step, 1);
 }
 
-// A note must never be stored without its text: a full text pool refuses the note (it used to
-// be appended with the text index -1).
+// A note must never be stored without its text: a full text pool refuses the note rather than
+// append it with the text index -1.
 TEST_F(NoteCommandsTest, AFullTextPoolRefusesTheNoteInsteadOfStoringItWithoutText) {
   while (drawing().PoolCount() < drawing().Limits().stringLimit - 1) drawing().AddPoolString("x");
   Start(0x500);

@@ -164,7 +164,7 @@ TEST_F(SymbolCommandsTest, TheSymbolFileQuestionGivesTheChosenFileAsTheStepsEven
 }
 
 // A reference must never be stored without its name: a full text pool refuses the placement
-// (the reference used to be appended with the name index -1).
+// rather than append the reference with the name index -1.
 TEST_F(SymbolCommandsTest, AFullTextPoolRefusesThePlacement) {
   Start(0x300);
   Name("BOLT");

@@ -103,8 +103,8 @@ TEST_F(SymbolRegistrationTest, TheWindowCollectsWhatTouchesItAndLeavesOtherKinds
       {"circle through the window", [](Drawing& d) { return d.AddCircle(true, 0, 0, 5); }, true},
       {"circle enclosing the window", [](Drawing& d) { return d.AddCircle(true, 5, 5, 50); }, false},
       {"arc whose start lies inside", [](Drawing& d) { return d.AddArc(true, 0, 5, 5, 0, 0.01); }, true},
-      // A damaged drawing's arc far past a turn, outside: sampled for a turn, no longer (its
-      // samples went on for ever once a step was lost in the rounding).
+      // A damaged drawing's arc far past a turn, outside: sampled for one turn only (sampled
+      // along its whole span, the samples go on for ever once a step is lost in the rounding).
       {"arc far past a turn outside", [](Drawing& d) {
          const std::int32_t i = d.AddArc(true, 50, 50, 5, 0, 1);
          d.Geometry(i).SetD(3, 1e20);
@@ -238,7 +238,7 @@ TEST_F(SymbolRegistrationTest, TheFileAndOverwriteAnswersGivenLaterDoWhatTheDial
   }
 }
 
-// A file that cannot be written is reported (the command used to end as if it had written it)
+// A file that cannot be written is reported (the command must not end as if it had written it)
 // and whatever stands under that name is left whole.
 TEST_F(SymbolRegistrationTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   drawing().AddCircle(true, 30, 40, 5);

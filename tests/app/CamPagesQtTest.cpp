@@ -404,8 +404,8 @@ TEST_F(CamPagesQt, AMillRunsButtonsAreRefusedInAnotherDrawingWindow) {
 
 // While a MILL run goes on in one drawing window, a page of the pager (the MILL or the Circle
 // page) or a keyboard command chosen in another window is refused with the run's message
-// naming its window, as the run's buttons are refused there; it was refused with a beep alone.
-// In the run's own window the pages stay refused with a beep, as before.
+// naming its window, as the run's buttons are refused there: a beep alone would leave the user
+// guessing where the run goes on. In the run's own window a beep refuses the pages.
 TEST_F(CamPagesQt, PagesChosenInAnotherWindowDuringAMillRunSayWhereItRuns) {
   RegisterMillCommands();
   TChildForm& first = OpenWindow();

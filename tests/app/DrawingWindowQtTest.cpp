@@ -382,8 +382,8 @@ TEST_F(DrawingWindowQt, TheKanjiKeyOpensTheValueInputAndATypedPairIsTakenFromThe
 }
 
 // A step that asks for a symbol file gets event 7 only when a file was chosen in the
-// symbol-file dialog, whether a key opened it (its file name then starts with that key: the
-// key used to be lost) or the value-input dialog's "..." button did; a cancelled dialog sends
+// symbol-file dialog, whether a key opened it (its file name then starts with that key, which
+// must not be lost) or the value-input dialog's "..." button did; a cancelled dialog sends
 // nothing.
 TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
   Start();

@@ -895,7 +895,7 @@ TEST_F(ExchangeCommandsTest, DxfReadingWaitsForItsFileAndLayerAnswers) {
 
 // The BMI and DXF writes take the window that was active when asked: its file and options
 // answer later, nothing is written before, and a window closed meanwhile writes nothing (an
-// answer after it closed wrote a drawing that was gone).
+// answer after it closed must not write a drawing that is gone).
 TEST_F(ExchangeCommandsTest, WritingWaitsForItsAnswersAndSkipsAWindowClosedMeanwhile) {
   test::RecordingUi later;
   later.answerLater = true;

@@ -1,8 +1,8 @@
 // Two drawing windows under one main window (offscreen Qt), clicked with real mouse events: each
 // window keeps its own command. A two-point line begun in one window, a click in the other and
-// back again ends in the first window with the first window's start point. When all windows
-// shared one command, activating a window started the command again there, so the start point
-// clicked before was lost and the next click began a new line.
+// back again ends in the first window with the first window's start point: with one command
+// shared by all windows, activating a window would start the command again there, losing the
+// start point clicked before.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -220,8 +220,8 @@ class TypingQt : public ::testing::Test {
 };
 
 // A typed value keeps its first key whatever the timing: "50,30" Enter "25" Enter draws the
-// circle at (50,30) of radius 25, typed as one burst and typed key by key (the dialog used to
-// select the key that opened it as it showed, so that the next key replaced it: (0,30) r 5).
+// circle at (50,30) of radius 25, typed as one burst and typed key by key (a dialog that
+// selected the key that opened it as it showed would let the next key replace it: (0,30) r 5).
 TEST_F(TypingQt, TypedValuesArriveWholeAsABurstAndAsSlowKeys) {
   Start();
   const std::vector<std::pair<const char*, std::function<void(TypingQt&)>>> typists = {
@@ -258,9 +258,9 @@ TEST_F(TypingQt, KeysTheWindowSystemSendsToTheMainWindowReachTheValueInputInOrde
 
 // A click right after a value's Enter acts after the value: the circle's centre typed and a
 // right click on the drawing at once give the circle at the typed centre through the click
-// (the click used to become the centre and the typed centre was lost), and a click on the
-// 3点円 button starts that command afresh after the centre went to the circle (the typed point
-// used to become its first point).
+// (taken first, the click would become the centre and the typed centre be lost), and a click
+// on the 3点円 button starts that command afresh after the centre went to the circle (the
+// typed point must not become its first point).
 TEST_F(TypingQt, AClickRightAfterAValuesEnterActsAfterTheValue) {
   Start();
   ClickCommandButton(kCircle);
@@ -349,8 +349,8 @@ TEST_F(TypingQt, WhileTheValueInputIsOpenTheRestOfTheWindowTakesNoInput) {
 // The drawing window has the keyboard when it is shown and whenever it is activated, without a
 // click: a drawing opened before the window manager activated the main window (at start-up)
 // has it once the window is activated, as has the drawing the MDI area activates (the MDI
-// area gave it to the window's frame, and points typed at the start were lost until something
-// was clicked).
+// area gives it to the window's frame, where points typed at the start would be lost until
+// something was clicked).
 TEST_F(TypingQt, TheDrawingHasTheKeyboardWhenShownAndActivated) {
   Start();
   EXPECT_EQ(QApplication::focusWidget(), view);
@@ -439,10 +439,9 @@ TEST_F(TypingQt, TextCommittedByTheInputMethodOpensTheValueInput) {
 
 // Any key that carries printable text opens the value input with that text at a note's text
 // prompt: Japanese from a Japanese keyboard layout or an input method that sends it as keys
-// (nothing opened: only single-byte characters were taken), the full-width digit of a number,
-// a single-byte character as before, and a letter the drawing's code page lacks, which Enter
-// then refuses as typing it into the dialog does (it used to open the dialog with "?", and
-// Enter stored "?").
+// (taking single-byte characters alone would open nothing), the full-width digit of a number,
+// a single-byte character, and a letter the drawing's code page lacks, which Enter then
+// refuses as typing it into the dialog does (opened as "?", Enter would store "?").
 TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
   Start();
   ClickCommandButton(0x502);
@@ -467,7 +466,7 @@ TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
 }
 
 // 配置 opened by typing "S": the symbol-file dialog shows inside the main window with "S" in
-// its file name box and the keyboard after it (the S was lost), and its Cancel gives the
+// its file name box and the keyboard after it (the S must not be lost), and its Cancel gives the
 // keyboard back to the drawing.
 TEST_F(TypingQt, ASymbolDialogOpenedByAKeyStartsWithTheKey) {
   QtUi qtUi;

@@ -193,7 +193,7 @@ TEST_F(ValueInputEnterTest, TextStaysAsTyped) {
 }
 
 // Typed text is stored as CP932 bytes; a character CP932 cannot hold is refused with a
-// message and answers nothing (it used to be stored as '?').
+// message and answers nothing, rather than being stored as '?'.
 TEST_F(ValueInputEnterTest, DesktopTextIsStoredAsCp932OrRefused) {
   struct Case {
     const char* utf8;

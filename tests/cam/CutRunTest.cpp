@@ -397,18 +397,20 @@ TEST_F(CutRunTest, SavedProgramHoldsTheActiveOperationsBetweenBlocksAAndG) {
   EXPECT_FALSE(d().Origin().active);
 }
 
-// Block A's marker is "<SPEC>"; "<HEADER>", which one earlier build wrote into posts, is
-// honoured too, and neither is ever written into the program. The condition name is
-// upper-cased the Shift-JIS way: テ (0x83 0x65) and 仕 (0x8E 0x64) keep their second bytes.
-TEST_F(CutRunTest, BothHeaderMarkersWriteTheCommentsWithTheConditionNameUpperCased) {
+// Block A's marker is exactly "<SPEC>", the bytes post files hold; it is replaced by the
+// comments and never written into the program, while any other line, "<HEADER>" too, is
+// written as it stands. The condition name is upper-cased the Shift-JIS way: テ (0x83 0x65)
+// and 仕 (0x8E 0x64) keep their second bytes.
+TEST_F(CutRunTest, OnlyTheSpecMarkerWritesTheCommentsWithTheConditionNameUpperCased) {
   struct Case {
     const char* line;
     const char* condition;
-    const char* post;
+    const char* post;  // the (POST=...) comment, or nullptr when the line is no marker
     const char* file;
   } cases[] = {
       {"<SPEC>", "ステンレス sus304", "(POST=POST1.CUT ステンレス SUS304)", "a.nc"},
-      {"<HEADER>", "ＳＵＳ３０４ 仕上げ", "(POST=POST1.CUT ＳＵＳ３０４ 仕上げ)", "b.nc"},
+      {"<SPEC>", "ＳＵＳ３０４ 仕上げ", "(POST=POST1.CUT ＳＵＳ３０４ 仕上げ)", "b.nc"},
+      {"<HEADER>", "ＳＵＳ３０４ 仕上げ", nullptr, "c.nc"},
   };
   const std::int32_t a = Line(0, 0, 10, 0);
   for (const Case& c : cases) {
@@ -420,6 +422,12 @@ TEST_F(CutRunTest, BothHeaderMarkersWriteTheCommentsWithTheConditionNameUpperCas
     StartCommand(*w, kCutSingleElement);
     Pick(a, 1, 0);
     const std::vector<std::string> program = EndRun(c.file);
+    if (!c.post) {
+      ASSERT_FALSE(program.empty());
+      EXPECT_EQ(program[0], c.line);
+      for (const std::string& line : program) EXPECT_EQ(line.find("(FILE="), std::string::npos) << line;
+      continue;
+    }
     ASSERT_GE(program.size(), 4u);
     EXPECT_EQ(program[0], "(FILE=" + UpperName(c.file) + ")");
     EXPECT_EQ(Cp932ToUtf8(program[1]), c.post);

@@ -688,9 +688,9 @@ std::vector<WallPiece> RoundedPocket(double fillet) {
 // than the tool, by a margin the control's rounding cannot take away: a pocket 80 × 60 whose
 // corner fillets are the tool's radius is refused with "工具が干渉します。" however it is turned,
 // and so is one a hair larger than the tool that three decimals round down to it; one larger by
-// more is written and cut whole. Before, such pockets were written at 0, 17, 45 and 61 degrees
-// and rs274 stopped with "Tool radius not less than arc radius with comp", while turned 33.3
-// degrees the same pocket was refused: the decision hung on the last bit of the fillet's radius.
+// more is written and cut whole. Judged on the radius as drawn, such a pocket would be written
+// at some turns (rs274 then stops with "Tool radius not less than arc radius with comp") and
+// refused at others: the decision would hang on the last bit of the fillet's radius.
 TEST_F(MillCompShop, AFilletNoLargerThanTheToolIsRefusedHoweverTurnedOrRounded) {
   ORVEL_NEED_RS274();
   struct Case {
@@ -723,9 +723,9 @@ TEST_F(MillCompShop, AFilletNoLargerThanTheToolIsRefusedHoweverTurnedOrRounded) 
 // of it, is refused with "工具が干渉します。" before anything is written: a pocket's 45° chamfer
 // of 6.2 mm for a 16 mm tool (the corners take 6.63 mm), and in an L-pocket with an inner
 // fillet R13.88 a line of 9.46 mm between the outer corner and the fillet for a 20 mm tool (the
-// corner takes 10 mm). A little longer, each is written and cut whole. Before, both were
-// written and rs274 stopped with "Straight feed in concave corner cannot be reached by the tool
-// without gouging".
+// corner takes 10 mm). A little longer, each is written and cut whole. Written, the short ones
+// would stop rs274 with "Straight feed in concave corner cannot be reached by the tool without
+// gouging".
 TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
   ORVEL_NEED_RS274();
   const auto chamfered = [](double chamfer) {
@@ -781,8 +781,8 @@ TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
 // A hole of under two tool diameters is cut wherever an entry exists: a plain feed to the far
 // side of the hole, then the compensated line onto a lead arc just over the tool radius, the
 // hole whole under rs274, from its centre and off it, either turn. Only a hole too small for
-// any such entry is refused, with "工具が干渉します。". Before, holes of 1.6 to 1.9 tool
-// diameters were all refused.
+// any such entry is refused, with "工具が干渉します。": here holes of 1.75 to 1.9 tool
+// diameters are cut and one of 1.6 is refused.
 TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
   ORVEL_NEED_RS274();
   constexpr int kTool = 37;  // a 10 mm end mill
@@ -820,8 +820,8 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
 
 // An arc of about half a turn written with an R word leaves its centre to the rounding of its
 // ends: a slot's half-circle ends are written as two quarter turns each, and the slot is cut
-// whole under rs274. Before, each end was one R-word arc whose centre the controller put 0.1 mm
-// off the drawn one, and the tool cut that far past the wall.
+// whole under rs274. Written as one R-word arc, an end gets a centre the controller puts 0.1 mm
+// off the drawn one, and the tool cuts that far past the wall.
 TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
   ORVEL_NEED_RS274();
   const std::vector<WallPiece> slot{
@@ -849,8 +849,7 @@ TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
 // beyond its ends, is entered from points beside its start with room: the tool feeds first to
 // where a compensated line along a lead arc's tangent begins, clear of the chain's line, and
 // cuts the chain whole under rs274. A point on the chain's line behind its start is refused:
-// the tool put down there would cut a radius deep into the part beyond the start. Before, the
-// points beside the start were refused too.
+// the tool put down there would cut a radius deep into the part beyond the start.
 TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   ORVEL_NEED_RS274();
   const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}),
@@ -890,7 +889,7 @@ std::vector<WallPiece> KinkedPocket(double bend) {
 // as the control cuts it: a pocket whose R10.3 corners meet the sides 0.03 radians short of
 // tangent is refused with "工具が干渉します。" for a 16 mm tool (0.016 mm into the wall), and
 // written for a 10 mm tool and at 0.01 radians, and cut within 0.01 mm of the wall under rs274.
-// Before, the 16 mm tool was written and cut 0.016 mm past the wall at every corner.
+// Written, the 16 mm tool would cut 0.016 mm past the wall at every corner.
 TEST_F(MillCompShop, ANearTangentConcaveJoinIsJudgedAsTheControlCutsIt) {
   ORVEL_NEED_RS274();
   struct Case {
@@ -916,9 +915,9 @@ TEST_F(MillCompShop, ANearTangentConcaveJoinIsJudgedAsTheControlCutsIt) {
 // A compensated start is not put so near a joint that a piece of an element shorter than
 // 0.1 mm is left between them: a pocket of four R3.2 corners meeting its sides 0.007 rad short of
 // tangent, a 4 mm tool turning right with G42, approached where the start would be moved to
-// 0.027 mm past a corner, is cut whole and rs274 follows it with the compensation on. Before, the
-// wall ended with an arc of 0.027 mm, and rs274 stopped at the exit with "Arc move in concave
-// corner cannot be reached by the tool without gouging".
+// 0.027 mm past a corner, is cut whole and rs274 follows it with the compensation on. A wall
+// ending with an arc of 0.027 mm would stop rs274 at the exit with "Arc move in concave corner
+// cannot be reached by the tool without gouging".
 TEST_F(MillCompShop, AStartNearAJointLeavesNoPieceTooShortForTheControl) {
   ORVEL_NEED_RS274();
   const std::vector<WallPiece> pieces{
@@ -945,8 +944,8 @@ TEST_F(MillCompShop, AStartNearAJointLeavesNoPieceTooShortForTheControl) {
 // approach height and down there: the program knows nothing of what lies between, and a feed at
 // the cutting depth may run through the part (a boss inside a pocket, the wall of the pocket).
 // Every move below the surface before the compensation starts stays within 1.2 tool radii of the
-// approach point. Before, the tool fed at depth from the approach point to where the entry line
-// began.
+// approach point: the tool never feeds at depth from the approach point to where the entry line
+// begins.
 TEST_F(MillCompShop, TheToolFeedsAtDepthBeforeTheCompensationOnlyBesideTheApproachPoint) {
   ORVEL_NEED_RS274();
   const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}), LinePiece({160, 80}, {160, 130})};
@@ -997,8 +996,7 @@ TEST_F(MillCompShop, TheToolFeedsAtDepthBeforeTheCompensationOnlyBesideTheApproa
 // beside the bottom line beyond its end (above that line's continuation, so the trace first
 // runs the contour the wrong way round), and a pocket's corner fillet approached from the
 // pocket's middle. A point with the tool on the other side of the contour, or within a tool
-// radius of the element's end, is still refused. Before, every such point was refused with
-// "アプローチ点 を 変更して下さい。".
+// radius of the element's end, is refused with "アプローチ点 を 変更して下さい。".
 TEST_F(MillCompShop, APointBesideThePickedElementsEndsIsEnteredOntoItsNearestPoint) {
   ORVEL_NEED_RS274();
   constexpr int kTool = 36;  // an 8 mm end mill
@@ -1054,9 +1052,9 @@ TEST_F(MillCompShop, APointBesideThePickedElementsEndsIsEnteredOntoItsNearestPoi
 }
 
 // After "輪郭が切れています。" the compensated contour command asks again for its own element,
-// with its own prompt, lines, circles and arcs; before, it showed the plain contour command's
-// prompt. A hole smaller than the tool is the tool's interference wherever the approach point
-// lies in it; before, it was "アプローチ位置 が 近すぎます。".
+// with its own prompt, lines, circles and arcs, not the plain contour command's prompt. A hole
+// smaller than the tool is the tool's interference wherever the approach point lies in it,
+// never "アプローチ位置 が 近すぎます。", which would send the user moving the point in vain.
 TEST_F(MillCompShop, TheCompensatedCommandKeepsItsPromptAndNamesTheToolForATooSmallHole) {
   d().SetCount(0);
   const std::vector<std::int32_t> open =
@@ -1179,7 +1177,7 @@ Shape Blob(std::mt19937& random, double d) {
 // the other, though every corner it meets on the way is one it can cut. A neck wider than the
 // tool by a hair is cut whole. Dumbbells of two R15 ends 60 apart and bow-ties of two triangles,
 // turned, cut with the offset contour and with compensation on either side from inside one end.
-// Before, every such pocket was written and the tool cut 2r less the neck into the far wall.
+// Written, such a pocket would have the tool cut 2r less the neck into the far wall.
 TEST_F(MillCompShop, ANeckNarrowerThanTheToolIsRefusedByEveryContourCommand) {
   ORVEL_NEED_RS274();
   struct Case {

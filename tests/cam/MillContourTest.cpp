@@ -489,9 +489,9 @@ struct SweepTally {
 };
 
 // Wherever the approach point lies, a compensated contour is cut whole and nothing past it, or
-// the approach is refused and nothing is written; before, 93 programs of this sweep left stock,
-// cut past the wall or were refused by rs274, and 19 were written with the tool put down in the
-// part. Seeded random approaches beside the elements
+// the approach is refused and nothing is written: a program that leaves stock, cuts past the
+// wall, is refused by rs274 or puts the tool down in the part fails it. Seeded random
+// approaches beside the elements
 // of holes and bosses of several radii, a rectangle (pocket and boss) and a closed chain of
 // lines and arcs, both turns, both compensation sides, R and I J words, with and without the
 // lead-out; every program is read by rs274 as the journal recorded it and, as the machine runs
@@ -748,10 +748,9 @@ bool RoomyTangentLead(const std::vector<test::WallPiece>& chain, const test::wal
 // program is read by rs274 as the journal recorded it and cut under rs274's start-up and under
 // the one that ends the entry square to the next block. An approach is refused only where the
 // tool put down there would cut the part or barely clears it, or where no lead arc with room to
-// spare (RoomyTangentLead) reaches the chain's start. Before, the chain was entered straight
-// onto its start from wherever the point lay and all 60 programs were wrong: 41 left stock, 21
-// cut past the wall, 6 were refused by rs274 and 10 were written with the tool put down in the
-// part.
+// spare (RoomyTangentLead) reaches the chain's start. Entering the chain straight onto its
+// start from wherever the point lies gets these programs wrong: it leaves stock, cuts past the
+// wall, writes programs rs274 refuses or puts the tool down in the part.
 TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach) {
   ORVEL_NEED_RS274();
   const std::vector<SweepElement> elements = DrawNotchedChain(false);
@@ -818,14 +817,13 @@ TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach)
   std::cout << "\n";
 }
 
-// Holes, bosses and a rectangle as a tester cut them (the sample post's tool 37, a 10 mm end
-// mill, 8 deep, turning left with the tool on the left): every approach the command takes cuts the whole contour and
-// nothing past it, under rs274 and under the start-up that ends the entry square to the next
-// block; the others are refused and leave nothing behind. Before, rs274 left 0.93 mm on the
-// hole R15 entered 3 mm off its centre (a straight entry, the circle whole), 0.25-0.59 mm on
-// the bosses and the rectangle, refused the hole R10 off its centre ("Arc move in concave
-// corner cannot be reached by the tool without gouging") and refused it at its centre
-// ourselves; the entry from beyond the top wall fed through it.
+// Holes, bosses and a rectangle with the sample post's tool 37 (a 10 mm end mill), 8 deep,
+// turning left with the tool on the left: every approach the command takes cuts the whole
+// contour and nothing past it, under rs274 and under the start-up that ends the entry square
+// to the next block; the others are refused and leave nothing behind. The hard cases are the
+// holes entered off their centre (a straight entry onto the whole circle leaves stock, an arc
+// entry in the concave corner gouges) and the entry from beyond the top wall, which must not
+// feed through it.
 TEST_F(MillContour, HolesBossesAndARectangleWithATenMillimetreToolCutTheWholeWallOrAreRefused) {
   ORVEL_NEED_RS274();
   const std::int32_t rectangle = Rectangle(40, 20, 100, 60);
@@ -914,9 +912,9 @@ TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) 
 // the approach point; the part beside it, on the side the compensation keeps the tool off and
 // beyond its ends along their tangents, is never touched. An approach point in that part, too
 // near the chain or with the tool on the chain's other side is refused, as is a chain with an
-// arc the tool runs inside no larger than the tool. Before, the chain was entered straight
-// onto its start from wherever the point lay, and every case here left stock, cut past the
-// chain or was written instead of refused.
+// arc the tool runs inside no larger than the tool. Entered straight onto its start from
+// wherever the point lies, every case here would leave stock, cut past the chain or be written
+// instead of refused.
 TEST_F(MillContour, ACompensatedOpenChainIsEnteredByALeadArcBothStartUpsFollow) {
   ORVEL_NEED_RS274();
   constexpr double pi = std::numbers::pi;

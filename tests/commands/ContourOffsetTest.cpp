@@ -274,8 +274,8 @@ TEST(ContourListOperations, SetStartSplitsTheFirstSegmentThere) {
 
 // An arc split where its span runs on past a whole turn (angle2 above 2π) keeps both its pieces
 // within the arc: the split angle is the point's direction taken into the span, down by 2π or
-// up by 2π. Before, a point seen below angle1 was split at its angle as seen, which gave one
-// piece a span of more than a whole turn and the other a negative one.
+// up by 2π. Split at its angle as seen, a point seen below angle1 would give one piece a span of
+// more than a whole turn and the other a negative one.
 TEST(ContourListOperations, SetStartKeepsBothPiecesOfAnArcWithinItsSpan) {
   struct Case {
     const char* name;

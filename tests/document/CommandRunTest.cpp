@@ -56,7 +56,7 @@ class CommandRunTest : public WindowTest {
   void Typed(Point2 p, double value) { DispatchCommandEvent(*window, CommandEvent{kEventTyped, p, value}); }
 };
 
-// A restart used to leave the run's first point for the next run: each run must begin empty
+// A restart must not leave the run's first point for the next run: each run begins empty
 // while the value typed last is still there to be offered.
 TEST_F(CommandRunTest, ARestartDropsTheRunsRecordAndKeepsTheRememberedValue) {
   StartCommand(*window, kProbeCommand);

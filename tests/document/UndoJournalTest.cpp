@@ -163,8 +163,8 @@ TEST_F(UndoJournalTest, ModifiedEntityUndoesAndRedoesToItsStates) {
   EXPECT_EQ(GetLine(drawing().Geometry(i)).x2, 8);
 }
 
-// An empty closed group used to sit on top of the journal and make every later undo find
-// nothing; the counter now advances only for a group that holds records.
+// An empty closed group on top of the journal would make every later undo find nothing, so the
+// counter advances only for a group that holds records.
 TEST_F(UndoJournalTest, AnEmptyClosedGroupDoesNotBlockUndo) {
   std::int32_t i = DrawLine(1);
   CloseUndoGroup(*window);

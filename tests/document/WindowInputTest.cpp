@@ -374,9 +374,9 @@ TEST_F(WindowInputTest, LeftClickWithEmptyPickMaskBeeps) {
 
 // Only a click that activates another drawing window is swallowed: in the active window a
 // click is the step's also when a dialog or a main-window button had the keyboard focus last
-// (a typed start point followed by the contour trace's own click stalled the CUT and MILL
-// outline commands, and the first click after a command button was lost), and it brings the
-// focus back to the drawing.
+// (swallowed, the contour trace's own click after a typed start point would stall the CUT and
+// MILL outline commands, and the first click after a command button would be lost), and it
+// brings the focus back to the drawing.
 TEST_F(WindowInputTest, OnlyAClickThatActivatesAnotherWindowIsSwallowed) {
   SetPickMask(*window, kPickFreeClick);
   input().MouseDown(MouseButton::Left, kNone, -1, 5);
@@ -581,7 +581,7 @@ TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
 }
 
 // A symbol-name step's key opens the symbol-file dialog with that key as the start of the
-// file name (the key was lost); a chosen file is event 7.
+// file name (the key is not lost); a chosen file is event 7.
 TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
   SetInputFlags(*window, kInputSymbolFile);
   link().symbolChosen = true;

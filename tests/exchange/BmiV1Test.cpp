@@ -279,7 +279,7 @@ TEST_F(BmiV1Test, NoteTextsTurnANulBeforeABlankIntoTheFullWidthBlank) {
 }
 
 // A TAB in a note is written as the blank it shows, so that the rest of the text reaches the
-// file (the text was ended at the TAB: what followed was lost without a word); a text cut at
+// file (ended at the TAB, what followed would be lost without a word); a text cut at
 // another control character, which would break the record's lines, is said once with the
 // number of elements so written.
 TEST_F(BmiV1Test, NoteTextsKeepATabAsABlankAndATextCutAtAControlIsSaidOnce) {

@@ -240,8 +240,8 @@ TEST_F(BooleanDegenerate, InsideTangentCircleCrossingASide) {
 
 // A bulge polygon whose concave side crosses a circle (two half arcs) 0.005 before the end of
 // its upper half, where projecting onto the half circle is good to its parameter's resolution
-// only (5e-11 along it, more than the tolerance): the crossing was lost, the boundary stopped
-// there and every Boolean of the pair failed. Clipper's areas judge them.
+// only (5e-11 along it, more than the tolerance): a crossing missed there stops the boundary
+// and fails every Boolean of the pair. Clipper's areas judge them.
 TEST_F(BooleanDegenerate, ACrossingNearTheEndOfAHalfCircleIsFound) {
   const RegionPtr polygon(BulgePolygonRegion(
       {{-66.184354075757511, 73.399347907264428}, {-70.622101950123863, 104.42419090352352},

@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClipperJudge.h"
@@ -164,36 +165,17 @@ Pair MakePair(std::mt19937& rng, int kind) {
       p.b.reset(CircleShape(rng, OnSide(r, side, along, -rad), rad));
       break;
     }
-    case 10: {
-      p.category = "plate with a hole tangent to a side x shape";
-      const double rr = 2 + 13 * unit(rng);
-      const int side = static_cast<int>(unit(rng) * 4);
-      const double room = rr / (side % 2 == 0 ? 60 : 40) + 0.01;
-      GeoPoint hole;
-      p.a.reset(PlateWithTangentHole(side, room + (1 - 2 * room) * unit(rng), rr, static_cast<int>(unit(rng) * 3), &hole));
-      p.b.reset(RandomShape(rng, {hole.x + rr * (unit(rng) - 0.5), hole.y + rr * (unit(rng) - 0.5)}, 2 * rr + 20 * unit(rng)));
-      break;
-    }
-    case 11: {
-      p.category = "keyhole x shape";
-      const double R = 10 + 40 * unit(rng), r = R * (0.1 + 0.25 * unit(rng)), hx = (0.6 * R - r) * (2 * unit(rng) - 1);
-      p.a.reset(Keyhole(c, R, hx, r, unit(rng) < 0.5, unit(rng) * 2 * M_PI, &p.judgeA));
-      p.b.reset(RandomShape(rng, near(0.8), s));
-      break;
-    }
-    case 12: {
-      p.category = "notched plate x shape";
-      const double x0 = 5 + 65 * unit(rng), w = 3 + 22 * unit(rng), a = unit(rng) * 2 * M_PI;
-      p.a.reset(NotchedPlate(x0, w, 2 + 28 * unit(rng), unit(rng) < 0.5, a, &p.judgeA));
-      const GeoPoint notch = Turned({x0 + w / 2, 0}, a);
-      p.b.reset(RandomShape(rng, {notch.x + w * (unit(rng) - 0.5), notch.y + w * (unit(rng) - 0.5)}, w + 30 * unit(rng)));
-      break;
-    }
+    case 10:
+    case 11:
+    case 12:
     case 13: {
-      p.category = "figure eight x shape";
-      const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
-      p.a.reset(FigureEight(c, r1, r2, unit(rng) * 2 * M_PI, &p.judgeA));
-      p.b.reset(RandomShape(rng, {c.x + 4 * (unit(rng) - 0.5), c.y + 4 * (unit(rng) - 0.5)}, 2 * (r1 + r2) * (0.3 + unit(rng))));
+      // Regions whose loops touch (a hole tangent to a side, a keyhole, a notch, a figure
+      // eight), Clipper given them drawn plainly.
+      TouchingPair t = RandomTouchingPair(rng, kind - 10, c, s);
+      p.category = t.category;
+      p.a = std::move(t.a);
+      p.b = std::move(t.b);
+      p.judgeA = std::move(t.judge);
       break;
     }
     case 14: {

@@ -1,5 +1,4 @@
-// Connecting consecutive edges, refitting, walking along curves, two-sided offsets and the
-// normalisation of curve lists.
+// Connecting consecutive edges, refitting and the normalisation of curve lists.
 #include <cstring>
 #include <memory>
 #include <random>
@@ -151,28 +150,6 @@ TEST_F(CurveOps, MoveArcStartKeepsParametrisation) {
   ExpectNear(At(line.get(), 0.1), 1, 0, 1e-12);
 }
 
-TEST_F(CurveOps, AdvanceAlongLinesAndArcs) {
-  CurvePtr line(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
-  CurveParam from{0.2, 1}, out;
-  ASSERT_TRUE(AdvanceAlongCurve(line.get(), &from, nullptr, 3, 1, &out));
-  EXPECT_NEAR(out.t, 0.5, 1e-15);
-  EXPECT_FALSE(AdvanceAlongCurve(line.get(), &from, nullptr, 9, 1, &out));
-  EXPECT_NEAR(out.t, 1.1, 1e-15);
-  EXPECT_EQ(out.j, 2);
-  CurvePtr circle(NewCircleCurve(GeoPoint{0, 0}, 1));
-  CurveParam start{0, 0};
-  ASSERT_TRUE(AdvanceAlongCurve(circle.get(), &start, nullptr, kPi / 2, 1, &out));
-  ExpectNear(At(circle.get(), out.t), 0, 1, 1e-9);
-  // From the top, three quarters round lands on the seam and reads as 2; further is refused.
-  CurveParam top{0.5, 0};
-  ASSERT_TRUE(AdvanceAlongCurve(circle.get(), &top, nullptr, 1.5 * kPi, 1, &out));
-  EXPECT_EQ(out.t, 2.0);
-  EXPECT_FALSE(AdvanceAlongCurve(circle.get(), &top, nullptr, 1.75 * kPi, 1, &out));
-  EXPECT_EQ(out.t, 2.0);
-  CurvePtr z(NewArcCurve(GeoPoint{0, 0}, 0, 0, 1, 1));
-  EXPECT_FALSE(AdvanceAlongCurve(z.get(), nullptr, nullptr, 1, 1, &out));
-}
-
 TEST_F(CurveOps, NormaliseSplitsCirclesAndExplodesPolylines) {
   const CurveListPtr list(ListNew());
   ListAppend(list.get(), NewCircleCurve(GeoPoint{0, 0}, 1));
@@ -188,28 +165,6 @@ TEST_F(CurveOps, NormaliseSplitsCirclesAndExplodesPolylines) {
     EXPECT_LE(c->end.t, 1);
   }
   EXPECT_FALSE(NormaliseCurveList(list.get()));
-}
-
-TEST_F(CurveOps, BothSidesOfALineMakeABand) {
-  CurvePtr line(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
-  GeoCurve *o1, *o2, *s = nullptr, *e = nullptr;
-  OffsetCurveBothSides(line.get(), 1, &o1, &o2, &s, &e);
-  ASSERT_NE(o1, nullptr);
-  ASSERT_NE(s, nullptr);
-  ExpectNear(At(o1, 0), 0, -1);
-  ExpectNear(At(o2, 1), 10, 1);
-  EXPECT_NEAR(CurveLength(s), kPi, 1e-12);
-  ExpectNear(At(e, 0.5), 11, 0, 1e-12);
-  for (GeoCurve* c : {o1, o2, s, e}) FreeCurve(c);
-}
-
-TEST_F(CurveOps, FarthestPoint) {
-  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{1, 0}, GeoPoint{-1, 0}, 1));
-  GeoPoint out;
-  ASSERT_TRUE(FarthestPointOnCurve(arc.get(), GeoPoint{0, -3}, nullptr, nullptr, &out));
-  ExpectNear(out, 0, 1, 1e-12);
-  ASSERT_TRUE(FarthestPointOnCurve(arc.get(), GeoPoint{0.9, 0}, nullptr, nullptr, &out));
-  ExpectNear(out, -1, 0, 1e-12);
 }
 
 // A ring of lines and arcs, some run against their curves, whose ends miss each other slightly.

@@ -1,5 +1,5 @@
-// Trimmed curves: construction, parameters, arc data for the NC writer, queries, chaining,
-// offsets, the tangent circle and the hatch crossings, with seeded property checks.
+// Trimmed curves: construction, parameters, arc data for the NC writer, queries, offsets and
+// the hatch crossings, with seeded property checks.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +14,6 @@
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/curves/CurveQueries.h"
-#include "geomkernel/curves/TangentCircle.h"
 #include "geomkernel/curves/TolerantIntersect.h"
 #include "geomkernel/loops/HatchCrossing.h"
 #include "geomkernel/numerics/GeoSolvers.h"
@@ -173,8 +172,6 @@ TEST_F(Curves, LineCurveBasics) {
   EXPECT_FALSE(IsCurveClosed(c.get()));
   EXPECT_EQ(SetCurveRangeT(c.get(), 0.7, 0.3), nullptr);
   EXPECT_EQ(c->end.t, 1);
-  EXPECT_EQ(CompareParamToRange(c.get(), 1 + GeoResolution / 2), 0);
-  EXPECT_EQ(CompareParamToRange(c.get(), 1 + 2 * GeoResolution), 1);
   SetCurveRangeT(c.get(), 0.2, 0.9);
   GeoPoint oldEnd = EndOf(c.get());
   ReverseCurve(c.get());
@@ -294,11 +291,6 @@ TEST_F(Curves, LineAndArcOffsets) {
   CurvePtr grown(OffsetCurve(arc.get(), 1));
   EXPECT_NEAR(ArcCurveRadius(grown.get()), 6, 1e-12);
   EXPECT_EQ(OffsetCurve(arc.get(), -5), nullptr);
-  GeoXform ns;
-  ScaleXform(GeoPoint{0, 0}, 2, 3, &ns);
-  GeoPoint before = EndOf(arc.get());
-  EXPECT_EQ(TransformCurve(arc.get(), ns), nullptr);
-  ExpectNear(EndOf(arc.get()), before.x, before.y, 0);
 }
 
 TEST_F(Curves, ExplodeAndNormalisePolylineChains) {
@@ -313,15 +305,6 @@ TEST_F(Curves, ExplodeAndNormalisePolylineChains) {
   ExpectNear(EndOf(a), 10, 0);
   ExpectNear(StartOf(b), 10, 0);
   ExpectNear(EndOf(b), 10, 5);
-}
-
-TEST_F(Curves, JoinCurvesIntoPolylines) {
-  const CurveListPtr curves(ListNew());
-  ListAppend(curves.get(), NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
-  ListAppend(curves.get(), NewLineCurve(GeoPoint{1, 0}, GeoPoint{1, 1}));
-  ListAppend(curves.get(), NewLineCurve(GeoPoint{5, 5}, GeoPoint{6, 5}));
-  const CurveListPtr out(JoinCurvesToPcurves(curves.get(), 1e-6, nullptr));
-  EXPECT_EQ(ListCount(out.get()), 2);
 }
 
 TEST_F(Curves, IntersectionsHonourTrimmedRanges) {
@@ -353,18 +336,7 @@ TEST_F(Curves, OverlapsTouchesAndTangents) {
   ASSERT_EQ(IntersectCurves(circle.get(), tangent.get(), out), 1);
   auto* r = static_cast<CurveIntersection*>(ListFirstData(out));
   EXPECT_EQ(r->type, 2);
-  std::string dump = CaptureDump([&](FILE* f) { DumpIntersection(r, f); });
-  EXPECT_NE(dump.find("Tangential intersection\n"), std::string::npos);
-  std::string curveDump = CaptureDump([&](FILE* f) { DumpCurve(circle.get(), f); });
-  EXPECT_EQ(curveDump.rfind("\nThe curve is a 2d circle\n", 0), 0u);
   ListFreeWith(out, FreeIntersection);
-  double t1[8], t2[8];
-  GeoPoint p[8];
-  int ty[8];
-  const GeoPoint pts[2] = {{0, 0}, {1, 1}};
-  CurvePtr pc(NewPcurveCurveFromPoints(pts, 2));
-  EXPECT_EQ(IntersectInRange(pc.get(), a.get(), t1, t2, p, ty, nullptr), -4);
-  EXPECT_EQ(IntersectInRange(a.get(), a.get(), t1, t2, p, ty, nullptr), -25);
 }
 
 TEST_F(Curves, AddIntersectionMergesNearDuplicates) {
@@ -377,76 +349,6 @@ TEST_F(Curves, AddIntersectionMergesNearDuplicates) {
   // A tangential record merges over sqrt(GeoResolution).
   EXPECT_FALSE(AddIntersection(out.get(), CurveParam{0.5 + 5e-7, 0}, CurveParam{0.5, 0}, p, 0, 2, false));
   EXPECT_EQ(ListCount(out.get()), 2);
-}
-
-TEST_F(Curves, ChainingByNearestEnds) {
-  struct Case { bool keep; std::vector<int> order; double gap; };
-  const Case cases[] = {{false, {0, 2, 1}, 0}, {true, {0, 1, 2}, 1}};
-  for (const Case& c : cases) {
-    GeoCurve* A = NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0});
-    GeoCurve* C = NewLineCurve(GeoPoint{2, 0}, GeoPoint{3, 0});
-    GeoCurve* B = NewLineCurve(GeoPoint{2, 0}, GeoPoint{1, 0});
-    GeoCurve* given[3] = {A, C, B};
-    const ListPtr list(ListNew());
-    for (GeoCurve* g : given) ListAppend(list.get(), g);
-    double gap = -1;
-    auto start = [](void* e, GeoPoint* p) { return CurveStartPoint(static_cast<GeoCurve*>(e), p); };
-    auto end = [](void* e, GeoPoint* p) { return CurveEndPoint(static_cast<GeoCurve*>(e), p); };
-    const CurveListPtr chain(ChainByNearestEnds(list.get(), start, end, c.keep, nullptr, &gap, nullptr, nullptr));
-    ASSERT_EQ(ListCount(chain.get()), 3);
-    int i = 0;
-    for (GeoListNode* n = ListFirst(chain.get()); n; n = ListNext(n), ++i)
-      EXPECT_EQ(ListData(n), given[c.order[i]]) << "keep " << c.keep << " at " << i;
-    EXPECT_NEAR(gap, c.gap, 1e-15);
-  }
-}
-
-TEST_F(Curves, ExtremeCoordinatesOfAHalfCircle) {
-  CurvePtr h(NewArcCurveFromBulge(GeoPoint{1, 0}, GeoPoint{-1, 0}, 1));
-  double v;
-  ASSERT_TRUE(CurveExtremeCoordinate(h.get(), 1, 1, &v));
-  EXPECT_NEAR(v, 1, 1e-12);
-  ASSERT_TRUE(CurveExtremeCoordinate(h.get(), 1, -1, &v));
-  EXPECT_NEAR(v, 0, 1e-12);
-  // A polyline's lower extremes count as minima too.
-  const GeoPoint pts[2] = {{1, 0}, {-1, 0}};
-  CurvePtr pc(NewPcurveCurveFromPoints(pts, 2));
-  CurvePcurve(pc.get())->vertices[0].bulge = -1;  // clockwise: through (0, -1)
-  UpdateCurveBox(pc.get());
-  ASSERT_TRUE(CurveExtremeCoordinate(pc.get(), 1, -1, &v));
-  EXPECT_NEAR(v, -1, 1e-12);
-}
-
-TEST_F(Curves, FilletCircleOfAPerpendicularCorner) {
-  CurvePtr a(NewLineCurve(GeoPoint{-10, 0}, GeoPoint{0, 0}));
-  CurvePtr b(NewLineCurve(GeoPoint{0, 0}, GeoPoint{0, 10}));
-  CurveParam p1, p2;
-  GeoPoint t1, t2, c;
-  ASSERT_TRUE(TangentCircleToCurves(a.get(), b.get(), 1, &p1, &p2, &t1, &t2, &c));
-  EXPECT_NEAR(p1.t, 0.9, 1e-12);
-  EXPECT_NEAR(p2.t, 0.1, 1e-12);
-  ExpectNear(t1, -1, 0, 1e-12);
-  ExpectNear(t2, 0, 1, 1e-12);
-  ExpectNear(c, -1, 1, 1e-12);
-  ASSERT_TRUE(TangentCircleToCurves(a.get(), b.get(), 20, &p1, &p2, &t1, &t2, &c));
-  ExpectNear(t1, -20, 0, 1e-9);
-  ExpectNear(t2, 0, 20, 1e-9);
-  CurvePtr straight(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
-  EXPECT_FALSE(TangentCircleToCurves(a.get(), straight.get(), 1, &p1, &p2, &t1, &t2, &c));
-}
-
-TEST_F(Curves, FilletCircleOfALineAndAnArc) {
-  CurvePtr line(NewLineCurve(GeoPoint{-10, 0}, GeoPoint{0, 0}));
-  // The arc leaves (0, 0) northwards and bends clockwise: a right-angled corner with the line.
-  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{0, 0}, GeoPoint{10, 10}, -std::tan(kPi / 8)));
-  CurveParam p1, p2;
-  GeoPoint t1, t2, c, ac;
-  ASSERT_TRUE(TangentCircleToCurves(line.get(), arc.get(), 1, &p1, &p2, &t1, &t2, &c));
-  ArcCurveCentre(arc.get(), &ac);
-  EXPECT_NEAR(PointDistance2(t2, c), 1, 1e-9);
-  EXPECT_NEAR(std::fabs(PointDistance2(c, ac) - ArcCurveRadius(arc.get())), 1, 1e-9);
-  EXPECT_NEAR(std::fabs(CrossProduct(GeoPoint{t2.x - ac.x, t2.y - ac.y}, GeoPoint{c.x - ac.x, c.y - ac.y})), 0, 1e-6);
-  EXPECT_NEAR(c.y, 1, 1e-9);
 }
 
 TEST_F(Curves, HatchCrossingsOfASegment) {
@@ -615,34 +517,6 @@ TEST_F(Curves, PolylineOffsetStaysAtTheOffsetDistance) {
         CurveEvalPoint(o, CurveParam{o->start.t + (o->end.t - o->start.t) * i / 60, 0}, &q);
         EXPECT_NEAR(DistanceToCurve(pc.get(), q), 1, 5e-3) << d << " at " << i;
       }
-    }
-  }
-}
-
-TEST_F(Curves, CurveTransformsCompose) {
-  std::mt19937 rng(99);
-  std::uniform_real_distribution<double> u(-5, 5);
-  for (int iter = 0; iter < 50; ++iter) {
-    CurvePtr c(RandomCurve(rng));
-    CurvePtr d(CopyCurve(c.get()));
-    GeoPoint centre{u(rng), u(rng)}, v{u(rng), u(rng)};
-    double angle = u(rng), s = 0.5 + std::fabs(u(rng));
-    RotateCurve(c.get(), centre, angle);
-    ScaleCurve(c.get(), centre, s);
-    TranslateCurve(c.get(), v);
-    GeoXform R, S, T, RS, all;
-    RotationXform(centre, angle, &R);
-    ScaleXform(centre, s, s, &S);
-    TranslationXform(v, &T);
-    ComposeXform(R, S, &RS);
-    ComposeXform(RS, T, &all);
-    ASSERT_NE(TransformCurve(d.get(), all), nullptr);
-    for (double f : {0.0, 0.3, 0.7, 1.0}) {
-      GeoPoint p, q;
-      CurveParam t{c->start.t + (c->end.t - c->start.t) * f, 0};
-      CurveEvalPoint(c.get(), t, &p);
-      CurveEvalPoint(d.get(), t, &q);
-      ExpectNear(p, q.x, q.y, 1e-8);
     }
   }
 }

@@ -66,9 +66,7 @@ void ExpectIndexAgrees(const GeoList* list, std::vector<int>& values, const std:
 TEST_F(KernelIndex, ListPositionIndexFollowsEveryChange) {
   std::vector<int> values(kLongList + 10);
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
-  auto less = [](void* a, void* b) { return *static_cast<int*>(a) < *static_cast<int*>(b); };
   auto greaterOrEqual = [](void* a, void* b) { return *static_cast<int*>(a) >= *static_cast<int*>(b); };
-  auto gap = [](void* a, void* b) { return std::fabs(*static_cast<int*>(a) - *static_cast<int*>(b) - 7.0); };
   struct Change {
     const char* name;
     std::function<void(GeoList*, std::vector<int>&)> apply;
@@ -89,17 +87,11 @@ TEST_F(KernelIndex, ListPositionIndexFollowsEveryChange) {
       {"move to front", [](GeoList* l, std::vector<int>& v) { ListMoveToFront(l, WalkNode(l, &v[77])); }},
       {"move to back", [](GeoList* l, std::vector<int>& v) { ListMoveToBack(l, WalkNode(l, &v[5])); }},
       {"sort", [greaterOrEqual](GeoList* l, std::vector<int>&) { ListSort(l, greaterOrEqual); }},
-      {"order by nearest", [gap](GeoList* l, std::vector<int>&) { ListOrderByNearest(l, ListFirst(l), gap, nullptr); }},
       {"concatenate", [](GeoList* l, std::vector<int>& v) {
          const ListPtr other(ListNew());
          ListAppend(other.get(), &v[kLongList + 3]);
          ListAppend(other.get(), &v[2]);  // a second copy: the first one still counts
          ListConcat(l, other.get());
-       }},
-      {"merge sorted", [less](GeoList* l, std::vector<int>& v) {
-         const ListPtr other(ListNew());
-         ListAppend(other.get(), &v[kLongList + 4]);
-         ListMergeSorted(l, other.get(), less);
        }},
       {"clear and refill", [](GeoList* l, std::vector<int>& v) {
          ListClear(l);

@@ -45,21 +45,6 @@ class KernelTest : public ::testing::Test {
 
 constexpr double kPi = std::numbers::pi;
 
-/// What a dump routine writes to a stream.
-template <typename F>
-std::string CaptureDump(F write) {
-  FILE* f = std::tmpfile();
-  if (!f) return "<no temporary file>";
-  write(f);
-  std::rewind(f);
-  std::string text;
-  char buf[256];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
-
 inline void ExpectNear(const GeoPoint& p, double x, double y, double eps = 1e-9) {
   EXPECT_NEAR(p.x, x, eps);
   EXPECT_NEAR(p.y, y, eps);

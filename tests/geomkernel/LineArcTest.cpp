@@ -289,11 +289,6 @@ TEST_F(LineArc, ArcConstructionsTable) {
   GeoArc qa = Arc(2, 0, std::tan(kPi / 8), 0, 2), qo;
   ASSERT_TRUE(OffsetArcGeometry(qa, -2, &qo));
   EXPECT_TRUE(qo.collapsed);
-  GeoXform ns;
-  ScaleXform(GeoPoint{0, 0}, 2, 3, &ns);
-  BulgeArc untouched{9, 9, 9, 9, 9};
-  EXPECT_FALSE(ArcTransform(q, ns, &untouched));
-  EXPECT_EQ(untouched.x1, 9);
   MirrorBulgeArc(q, GeoPoint{0, 0}, GeoPoint{0, 1}, &b);
   EXPECT_LT(b.bulge, 0);
 }

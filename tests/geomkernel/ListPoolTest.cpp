@@ -57,7 +57,7 @@ TEST_F(Lists, RemovingTheOnlyNodeEmptiesTheList) {
   EXPECT_EQ(l->count, 0);
 }
 
-TEST_F(Lists, RotateReverseConcatFilter) {
+TEST_F(Lists, RotateReverseConcat) {
   const ListPtr l(MakeList({&gA, &gB, &gC, &gD}));
   ListRotateTo(l.get(), ListFind(l.get(), &gC));
   EXPECT_EQ(Values(l.get()), (std::vector<int>{3, 4, 1, 2}));
@@ -69,41 +69,12 @@ TEST_F(Lists, RotateReverseConcatFilter) {
   EXPECT_EQ(ListCount(l.get()), 7);
   EXPECT_EQ(ListCount(src.get()), 0);
   EXPECT_EQ(src->first, nullptr);
-  EXPECT_EQ(ListFilter(l.get(), [](void*, void*) { return false; }, nullptr, nullptr), nullptr);
-  const ListPtr big(ListFilter(l.get(), [](void* d, void*) { return *static_cast<int*>(d) > 2; }, nullptr, nullptr));
-  EXPECT_EQ(Values(big.get()), (std::vector<int>{4, 3, 3}));
 }
 
-TEST_F(Lists, SortIsStableAndMergeSplices) {
+TEST_F(Lists, SortIsStable) {
   const ListPtr l(MakeList({&gC, &gA, &gD, &gB}));
   ListSort(l.get(), [](void* a, void* b) { return *static_cast<int*>(a) <= *static_cast<int*>(b); });
   EXPECT_EQ(Values(l.get()), (std::vector<int>{1, 2, 3, 4}));
-  const ListPtr from(MakeList({&gB, &gX}));
-  ListMergeSorted(l.get(), from.get(), [](void* a, void* b) { return *static_cast<int*>(a) < *static_cast<int*>(b); });
-  EXPECT_EQ(Values(l.get()), (std::vector<int>{1, 2, 2, 3, 4, 9}));
-  EXPECT_EQ(ListCount(from.get()), 0);  // its nodes now belong to l.get()
-}
-
-TEST_F(Lists, OrderByNearestWithoutStartOnlyMovesNearestFirst) {
-  int a = 10, b = 0, c = 5;
-  const ListPtr l(MakeList({&a, &b, &c}));
-  int ref = 1;
-  auto dist = [](void* x, void* y) {
-    return static_cast<double>(std::abs(*static_cast<int*>(x) - *static_cast<int*>(y)));
-  };
-  ListOrderByNearest(l.get(), nullptr, dist, &ref);
-  EXPECT_EQ(Values(l.get()), (std::vector<int>{0, 10, 5}));
-  ListOrderByNearest(l.get(), ListFirst(l.get()), dist, nullptr);
-  EXPECT_EQ(Values(l.get()), (std::vector<int>{0, 5, 10}));
-}
-
-TEST_F(Lists, FindPairReportsOrder) {
-  const ListPtr l(MakeList({&gA, &gB, &gC}));
-  GeoListNode *na = nullptr, *nb = nullptr;
-  EXPECT_TRUE(ListFindPair(l.get(), &gA, &gC, &na, &nb));
-  EXPECT_EQ(ListData(na), &gA);
-  EXPECT_FALSE(ListFindPair(l.get(), &gC, &gA, &na, &nb));
-  EXPECT_FALSE(ListFindPair(l.get(), &gX, &gA, nullptr, nullptr));
 }
 
 TEST_F(Lists, PoolWithoutCacheIsACountedAllocator) {
@@ -196,9 +167,9 @@ TEST_F(Lists, RecordsMadeAgainFindTheirPagesInPlace) {
 }
 
 // The slabs a smaller operation fills after a large one keep their pages, in whatever order the
-// large one gave its records back; the slabs that emptied first used to be the ones kept, so a
-// large operation given back from its top down or in scattered order left low slabs released,
-// and each smaller one after it faulted their pages in afresh.
+// large one gave its records back. Keeping the slabs that emptied first instead, a large
+// operation given back from its top down or in scattered order would leave low slabs released,
+// and each smaller one after it would fault their pages in afresh.
 TEST_F(Lists, SmallerOperationAfterLargeOneFindsItsPagesInPlace) {
   if (!ORVEL_KEEP_SPARE_BLOCKS) GTEST_SKIP() << "every block goes back to the C library here";
   enum class Order { Made, Reversed, Shuffled };

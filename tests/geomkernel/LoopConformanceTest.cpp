@@ -266,12 +266,6 @@ TEST_F(LoopConformance, ExtendOpenLoopAndRectangleCorners) {
   EXPECT_EQ(b.ymax, 1);
 }
 
-TEST_F(LoopConformance, FilletsOnAnOpenPathOfThreeLines) {
-  const LoopPtr l(PolyLoopOpen({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-  EXPECT_TRUE(FilletLoopCorners(l.get(), 1));
-  EXPECT_EQ(ListCount(l->edges), 5);
-}
-
 TEST_F(LoopConformance, SetOffsetParamsFlagMakesARecord) {
   OffsetParams* p = SetOffsetParamsFlag(nullptr, 1);
   ASSERT_NE(p, nullptr);

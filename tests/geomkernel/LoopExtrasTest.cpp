@@ -1,5 +1,4 @@
-// The kernel's less used loop operations: splitting at self-crossings, the link dump, repeated
-// offsets and band regions.
+// The kernel's less used loop operations: splitting at self-crossings and repeated offsets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,12 +7,10 @@
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
-#include "geomkernel/loops/LinkDump.h"
 #include "geomkernel/loops/LinkPairs.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/SelfIntersectionSplit.h"
-#include "geomkernel/offsets/BandRegions.h"
 #include "geomkernel/offsets/RepeatOffset.h"
 
 namespace orvel::test {
@@ -40,24 +37,6 @@ TEST_F(LoopExtras, SelfIntersectingLoopFallsIntoLobes) {
     }
     EXPECT_EQ(ListCount(loop->edges), static_cast<int>(c.pts.size()));  // the source keeps its edges
   }
-}
-
-TEST_F(LoopExtras, LinkDumpFormat) {
-  const LoopPtr a(PolyLoopOpen({{0, 0}, {2, 0}}));
-  const LoopPtr b(PolyLoopOpen({{0.5, -1}, {0.5, 1}}));
-  GeoLink* l = NewOrderedLinkPair(LoopFirstEdge(a.get()), {0.25, 1}, 1, nullptr, LoopFirstEdge(b.get()),
-                                  {0.5, 1}, 1, nullptr, false, false);
-  ASSERT_NE(l, nullptr);
-  const ListPtr loops(ListNew());
-  ListAppend(loops.get(), a.get());
-  std::string text = CaptureDump([&](FILE* f) { DumpLinksTo(loops.get(), f); });
-  char expected[256];
-  std::snprintf(expected, sizeof expected,
-                "\nloop %lx:\n\nlink %lx edge %lx status 1 pt 0.500000000000000 0.000000000000000 "
-                "t: 0.250000000000000\n\n",
-                reinterpret_cast<unsigned long>(a.get()), reinterpret_cast<unsigned long>(l),
-                reinterpret_cast<unsigned long>(l->edge));
-  EXPECT_EQ(text, expected);
 }
 
 TEST_F(LoopExtras, RepeatedOffsetsShrinkASquareLevelByLevel) {
@@ -91,38 +70,6 @@ TEST_F(LoopExtras, RepeatedOffsetsShrinkASquareLevelByLevel) {
       FreeLoopList(lists[i]);
     }
   }
-}
-
-TEST_F(LoopExtras, BandRegions) {
-  const LoopPtr band(SegmentBandLoop({0, 0}, {4, 0}, 1));
-  ASSERT_NE(band.get(), nullptr);
-  EXPECT_EQ(ListCount(band->edges), 4);
-  EXPECT_TRUE(UpdateLoopClosed(band.get()));
-  EXPECT_NEAR(std::fabs(LoopSignedArea(band.get())), 8 + kPi, 1e-9);
-
-  struct Case {
-    GeoCurve* curve;
-    double d;
-    double area;
-  } cases[] = {
-      {NewLineCurve({0, 0}, {4, 0}), 1, 4},
-      {NewArcCurve(GeoPoint{0, 0}, 2, 0, kPi / 2, 1), 1, 5 * kPi / 4},  // right of a ccw arc: outward
-  };
-  for (const auto& c : cases) {
-    GeoEdge* e = NewEdge(nullptr, c.curve, 1);
-    const RegionPtr r(EdgeBandRegion(e, c.d));
-    ASSERT_NE(r.get(), nullptr);
-    EXPECT_NEAR(RegionArea(r.get()), c.area, 1e-9);
-    FreeEdge(e);
-  }
-
-  const LoopPtr sq(PolyLoop(Square(0, 0, 4)));
-  const RegionListPtr bands(LoopBandRegions(sq.get(), 1));
-  EXPECT_EQ(ListCount(bands.get()), 4);
-  EXPECT_NEAR(RegionListArea(bands.get()), 16, 1e-9);
-  const ListPtr given(ListNew());
-  EXPECT_EQ(UniteLoopBands(sq.get(), 1, given.get()), given.get());
-  EXPECT_EQ(ListCount(given.get()), 0);
 }
 
 }  // namespace loop_extras_test

@@ -118,8 +118,8 @@ TEST_F(LoopRegion, PointsOnAnArcBesideItsLowestPointAreOnTheBoundary) {
   }
 }
 
-// The ray fallback used to run until its step fell below the resolution (billions of rays); it
-// is capped and then answers "on the boundary".
+// The ray fallback is capped and then answers "on the boundary": run until its step fell below
+// the resolution, it would cast billions of rays.
 TEST_F(LoopRegion, RayFallbackIsBoundedAndAnswersBoundary) {
   // A point at the common end of every spoke of a star of lines: every ray through it is
   // ambiguous or on a curve, so no direction decides.
@@ -183,17 +183,6 @@ TEST_F(LoopRegion, ThreeNestedSquaresGiveTwoRegions) {
   EXPECT_EQ(LoopOrientation(NodeLoop(ListSecond(outer->loops))), kLoopCw);
   EXPECT_NEAR(RegionArea(outer), 400 - 256, 1e-9);
   EXPECT_NEAR(RegionArea(NodeRegion(ListSecond(regions.get()))), 144, 1e-9);
-}
-
-TEST_F(LoopRegion, FilletedSquareHasEightEdges) {
-  const LoopPtr sq(PolyLoop(Square(0, 0, 10)));
-  OrientLoop(sq.get(), true);
-  ASSERT_TRUE(FilletLoopCorners(sq.get(), 1));
-  EXPECT_EQ(ListCount(sq->edges), 8);
-  EXPECT_EQ(EdgeCountOfKind(sq.get(), 0), 4);
-  EXPECT_EQ(EdgeCountOfKind(sq.get(), 1), 4);
-  EXPECT_TRUE(sq->closed);
-  EXPECT_NEAR(LoopSignedArea(sq.get()), 100 - 4 + M_PI, 1e-9);
 }
 
 TEST_F(LoopRegion, ReverseLoopKeepsJointDescriptions) {
@@ -270,7 +259,8 @@ TEST_F(LoopRegion, BooleanCases) {
   }
 }
 
-// IntersectAllRegions used to start from an empty running result and so returned nothing.
+// IntersectAllRegions starts from the first region: from an empty running result it would
+// return nothing.
 TEST_F(LoopRegion, IntersectAllRegionsStartsFromTheFirstRegion) {
   const RegionListPtr list(ListNew());
   ListAppend(list.get(), PolyRegion(Square(0, 0, 10)));
@@ -283,9 +273,9 @@ TEST_F(LoopRegion, IntersectAllRegionsStartsFromTheFirstRegion) {
 
 // Where the shapes of a Boolean meet at one point, every piece of the result must still join into
 // closed loops that run its way. The crossings of two touching circles, found once from each
-// circle, lay a little apart, so their pieces did not join and the circles were lost; and the
-// chaining ran on through a corner that touches an island's corner into the island the wrong
-// way round, counting its area in.
+// circle, may lie a little apart, and unless they are taken as one the pieces do not join and
+// the circles are lost; and chaining on through a corner that touches an island's corner would
+// run into the island the wrong way round, counting its area in.
 TEST_F(LoopRegion, BooleansOfShapesTouchingAtAPoint) {
   const double r1 = 1.5, r2 = 2.5, turn = 1.2;
   const GeoPoint c1{8, 9}, c2{c1.x + (r1 + r2) * std::cos(turn), c1.y + (r1 + r2) * std::sin(turn)};
@@ -418,8 +408,8 @@ TEST_F(LoopRegion, SquareWithIslandOffsets) {
 
 // An island whose rounded side rests exactly on the offset outer boundary stays a hole of the
 // level: the tangent contacts at the ends of the shared stretch lose their partner links as
-// duplicates, and the side walk used to stop at such a link, dropping the island (the level's
-// area then grew by the island's area).
+// duplicates, and a side walk that stopped at such a link would drop the island (the level's
+// area then growing by the island's area).
 TEST_F(LoopRegion, OffsetOuterLoopKeepsIslandsRestingOnTheOffset) {
   const ResolutionGuard milling(1e-6);
   for (int islands = 1; islands <= 3; ++islands) {

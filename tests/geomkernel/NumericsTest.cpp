@@ -10,7 +10,6 @@
 #include "KernelTest.h"
 #include "geomkernel/numerics/BulgeFormulas.h"
 #include "geomkernel/numerics/GeoBox.h"
-#include "geomkernel/numerics/GeoDebug.h"
 #include "geomkernel/numerics/GeoSolvers.h"
 
 namespace orvel {
@@ -113,23 +112,6 @@ TEST_F(Numerics, SolveBezierQuadraticRootsAtTheEnds) {
   ASSERT_EQ(SolveBezierQuadratic(1, -2, 1, r, k), 2);
   EXPECT_NEAR(r[0], 0.5 - std::sqrt(3.0) / 6, 1e-12);
   EXPECT_NEAR(r[1], 0.5 + std::sqrt(3.0) / 6, 1e-12);
-}
-
-TEST_F(Numerics, LooseSolverAndRationalMinimum) {
-  double r[2];
-  ASSERT_EQ(SolveQuadraticLoose(1, 0, 4, r), 2);
-  EXPECT_EQ(r[0], 0);
-  EXPECT_EQ(r[1], 0);
-  double t = -1;
-  ASSERT_TRUE(RationalMinimumParam(1, -1, 1, 0, 0, 1, &t));
-  EXPECT_NEAR(t, 0.5, 1e-12);
-  const double m[9] = {2, 1, 0, 1, 3, 1, 0, 1, 4}, v[3] = {3, 5, 5};
-  double x[3];
-  ASSERT_TRUE(Solve3x3(m, v, x));
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(m[3 * i] * x[0] + m[3 * i + 1] * x[1] + m[3 * i + 2] * x[2], v[i], 1e-12);
-  const double singular[9] = {1, 2, 3, 2, 4, 6, 1, 1, 1};
-  EXPECT_FALSE(Solve3x3(singular, v, x));
 }
 
 TEST_F(Numerics, PolarAngleTable) {
@@ -238,16 +220,6 @@ TEST_F(Numerics, BoxesOverlapWithTolerance) {
   ASSERT_NE(nb, nullptr);
   EXPECT_EQ(BoxHeight(*nb), 2);
   FreeBox(nb);
-}
-
-TEST_F(Numerics, PrintDoubleAlignsSigns) {
-  std::string text = CaptureDump([](FILE* f) {
-    PrintDouble(f, -1.5);
-    PrintDouble(f, 1.5);
-    PrintBool(f, true);
-    PrintString(f, "100%d");  // a '%' in a text is printed, never taken as a format
-  });
-  EXPECT_EQ(text, "-1.500000000000 1.500000000000 TRUE100%d");
 }
 
 }  // namespace numerics_test

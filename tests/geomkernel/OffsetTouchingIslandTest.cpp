@@ -101,7 +101,7 @@ const Segs kNotch = {{-32, -42, 7, -42, 0},  {7, -42, 7, -25, 0},     {7, -25, 3
                      {-32, 62, -32, -42, 0}};
 
 // A level of the nine-islands pocket (300 x 200, tool radius 5, step 2): its outer loop, and
-// the island that its next offset used to lose.
+// the island that its next offset must keep.
 const Segs kLevelOuter = {
     {79.380831519646847, 75.999999999999986, 92.999999999999986, 54.999999999999986, -0.29587837641200693},
     {92.999999999999986, 54.999999999999986, 92.999999999999986, 45.000000000000071, 0},

@@ -69,13 +69,10 @@ TEST_F(Pcurves, AppendSegmentReversesASingleSegment) {
   EXPECT_EQ(PcurveAppendSegment(pc.get(), GeoPoint{5, 5}, GeoPoint{6, 6}, 0, 1e-9), nullptr);
 }
 
-TEST_F(Pcurves, MirrorNegatesBulgesAndDumpFormat) {
+TEST_F(Pcurves, MirrorNegatesBulges) {
   const PcurvePtr pc(Make({{0, 0, 0.5}, {2, 0, 0}}));
   MirrorPcurve(pc.get(), GeoPoint{0, 0}, GeoPoint{0, 1});
   EXPECT_EQ(pc->vertices[0].bulge, -0.5);
-  EXPECT_EQ(CaptureDump([&](FILE* f) { DumpPcurve(pc.get(), f); }),
-            "\tPoints:\t\t\t\tBulge:\n\n 0.000000000000\t 0.000000000000\t\t-0.500000000000\n"
-            " 2.000000000000\t 0.000000000000");
 }
 
 struct OffsetCase {

@@ -254,7 +254,7 @@ TEST_F(PocketContour, CornersOutOfReachGetExcursions) {
 
 // Islands whose grown sides fall exactly on an offset level stay islands of that level, so
 // every level of the chain lies a whole step inside the one before (a level that lost an island
-// used to be retried at a nudged step).
+// would have to be retried at a nudged step).
 TEST_F(PocketContour, LevelsRunningAlongIslandsKeepTheirStep) {
   const RegionListPtr pocket(PocketOf(Rect(0, 0, 150, 100), NineIslands()));
   const RegionListPtr centre(ToolCentreRegions(pocket.get(), 2.5));

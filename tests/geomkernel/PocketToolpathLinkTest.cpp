@@ -1,7 +1,6 @@
 // Toolpath records beyond the pocketing drivers' main roads: element start and end points,
-// reversal of every element kind, release with callbacks, the edge-by-edge walk over arcs, and
-// the linking appends (splicing two paths, loops split at their gaps, loops entered from the
-// nearest point of other loops).
+// release with callbacks, and the linking appends (loops split at their gaps, loops entered from
+// the nearest point of other loops).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,83 +53,25 @@ TEST(ToolpathRecordsTest, TrailingRetractIsNoPosition) {
   ToolpathElement* retract = NewToolpathRetract(&only);
   EXPECT_EQ(ElementStartPoint(retract, &e), 0);
   EXPECT_EQ(ElementEndPoint(retract, &e), 0);
-  ToolpathElement* span = NewToolpathSpanA(only, far);
-  EXPECT_EQ(ElementStartPoint(span, &e), 0);
   FreeToolpathElement(feed);
   FreeToolpathElement(retract);
-  FreeToolpathElement(span);
-}
-
-// Reversal turns the order round, swaps the ends of every pair kind, reverses loops in place and
-// turns an entry into a retract (so twice reversed it is a plunge); the other kinds stay.
-TEST(ToolpathRecordsTest, ReverseTurnsEveryElement) {
-  const ToolpathPtr t(NewToolpath());
-  const GeoPoint p{0, 0}, q{4, 0};
-  AddToolpathPlunge(t.get(), 0, &p);
-  GeoLoop* loop = Square(0, 0, 2);
-  AddToolpathLoop(t.get(), 0, loop);
-  AddToolpathFeed(t.get(), 0, &p, &q);
-  AddToolpathEntry(t.get(), 0, &q);
-  AddToolpathText(t.get(), 0, "x", 1);
-  AddToolpathRetract(t.get(), 0, &q);
-  ASSERT_GT(LoopSignedArea(loop), 0);
-  ReverseToolpath(t.get());
-  EXPECT_EQ(Kinds(t.get()), (std::vector<ToolpathKind>{ToolpathPlunge, ToolpathText, ToolpathRetract, ToolpathFeed,
-                                                 ToolpathLoop, ToolpathRetract}));
-  EXPECT_LT(LoopSignedArea(loop), 0) << "the loop element is reversed in place";
-  const ToolpathPairData* feed = PairAt(t.get(), 3);
-  EXPECT_TRUE(Near(feed->a, 4, 0) && Near(feed->b, 0, 0));
-  ReverseToolpath(t.get());
-  EXPECT_EQ(Kinds(t.get()), (std::vector<ToolpathKind>{ToolpathPlunge, ToolpathLoop, ToolpathFeed, ToolpathPlunge,
-                                                 ToolpathText, ToolpathRetract}))
-      << "an entry reversed twice is a plunge";
 }
 
 int freedTag = 0;
 void CountFree(void* data) { freedTag += *static_cast<int*>(data); }
 
-// User elements and the toolpath's user data are released through their callbacks.
+// The toolpath's user data is released through its callback.
 TEST(ToolpathRecordsTest, FreeCallsTheCallbacks) {
   freedTag = 0;
-  int one = 1, ten = 10;
+  int ten = 10;
   // Freed by hand: the test is of the free routine itself.
   Toolpath* t = NewToolpath();
-  AddToolpathUser(t, 0, 7, &one, CountFree);
-  void* owned = GeoAlloc(16);  // without a callback the data pointer is freed with the element
-  AddToolpathUser(t, 0, 8, owned, nullptr);
   t->userData = &ten;
   t->userFree = CountFree;
   FreeToolpath(t);
-  EXPECT_EQ(freedTag, 11);
+  EXPECT_EQ(freedTag, 10);
   FreeToolpath(nullptr);
   FreeToolpathElement(nullptr);
-}
-
-// The walk steps into a loop edge by edge: lines give 10, arcs 11 or 12 by the direction of
-// travel (the arc's own direction times the edge sense).
-TEST(ToolpathRecordsTest, IteratorCodesArcsByDirectionOfTravel) {
-  const ListPtr curves(ListNew());
-  GeoLoop* loop = NewLoop(nullptr, nullptr);
-  AddEdgeForCurve(loop, NewLineCurve(GeoPoint{0, 0}, GeoPoint{2, 0}), 1, 0, true);
-  AddEdgeForCurve(loop, NewArcCurveFromBulge(GeoPoint{2, 0}, GeoPoint{2, 2}, 1.0), 1, 0, true);
-  AddEdgeForCurve(loop, NewArcCurveFromBulge(GeoPoint{0, 2}, GeoPoint{2, 2}, 1.0), -1, 0, true);
-  const ToolpathPtr t(NewToolpath());
-  const GeoPoint p{0, 0};
-  AddToolpathPlunge(t.get(), 0, &p);
-  AddToolpathLoop(t.get(), 0, loop);
-  ToolpathIterator* it = NewToolpathIterator();
-  EXPECT_EQ(it->step, 20);
-  EXPECT_EQ(it->sense, -1);
-  ASSERT_EQ(ResetToolpathIterator(t.get(), it), 1);
-  std::vector<int> steps, senses;
-  while (ToolpathIteratorNext(t.get(), it) == 3) {
-    steps.push_back(it->step);
-    senses.push_back(it->sense);
-  }
-  EXPECT_EQ(steps, (std::vector<int>{ToolpathPlunge, 10, 11, 12}));
-  EXPECT_EQ(senses.back(), -1);
-  EXPECT_EQ(ToolpathIteratorNext(t.get(), it), 1) << "stays exhausted";
-  FreeToolpathIterator(it);
 }
 
 // With a start reference the loop is restarted there (its edge split) and the tool goes down at
@@ -161,33 +102,6 @@ TEST(ToolpathLinkTest, AppendLoopAtAStartReference) {
   EXPECT_EQ(ToolpathElementCount(t), 0);
   EXPECT_TRUE(open->flags & kLoopEmitted);
   FreeToolpath(t);
-}
-
-// Splicing: paths that meet are joined as they are; otherwise the tool lifts, travels and goes
-// down. The source is left empty either way.
-TEST(ToolpathLinkTest, AppendToolpathLinksOnlyWhenThePathsDoNotMeet) {
-  struct Row {
-    GeoPoint sourceStart;
-    std::vector<ToolpathKind> kinds;
-  } rows[] = {
-      {{3, 0}, {ToolpathPlunge, ToolpathFeed, ToolpathFeed}},
-      {{3, 1}, {ToolpathPlunge, ToolpathFeed, ToolpathRetract, ToolpathRapid, ToolpathPlunge, ToolpathFeed}},
-  };
-  for (const Row& r : rows) {
-    const ToolpathPtr target(NewToolpath());
-    const ToolpathPtr source(NewToolpath());
-    const GeoPoint a{0, 0}, b{3, 0}, c{6, 6};
-    AddToolpathPlunge(target.get(), 0, &a);
-    AddToolpathFeed(target.get(), 0, &a, &b);
-    AddToolpathFeed(source.get(), 0, &r.sourceStart, &c);
-    EXPECT_EQ(AppendToolpath(target.get(), source.get()), 1);
-    EXPECT_EQ(Kinds(target.get()), r.kinds);
-    EXPECT_EQ(ToolpathElementCount(source.get()), 0);
-    if (r.kinds.size() > 3) {
-      const ToolpathPairData* rapid = PairAt(target.get(), 3);
-      EXPECT_TRUE(Near(rapid->a, 3, 0) && Near(rapid->b, 3, 1));
-    }
-  }
 }
 
 // A loop carrying gaps is cut after each gap edge: the piece runs out to the gap point and a

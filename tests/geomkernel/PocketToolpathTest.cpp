@@ -123,35 +123,6 @@ TEST(ToolpathTest, AppendLoopsAndFinish) {
   EXPECT_DOUBLE_EQ(e.x, 0);
 }
 
-TEST(ToolpathTest, ReverseAndIterate) {
-  const ToolpathPtr t(NewToolpath());
-  const GeoPoint p{0, 0};
-  AddToolpathPlunge(t.get(), 0, &p);
-  AddToolpathLoop(t.get(), 0, Square(0, 0, 2));
-  AddToolpathRetract(t.get(), 0, &p);
-  ReverseToolpath(t.get());
-  EXPECT_EQ(Kinds(t.get()), (std::vector<ToolpathKind>{ToolpathPlunge, ToolpathLoop, ToolpathRetract}));
-  ToolpathIterator* it = NewToolpathIterator();
-  EXPECT_EQ(ResetToolpathIterator(t.get(), it), 1);
-  std::vector<int> steps;
-  while (ToolpathIteratorNext(t.get(), it) == 3) steps.push_back(it->step);
-  EXPECT_EQ(steps, (std::vector<int>{ToolpathPlunge, 10, 10, 10, 10, ToolpathRetract}));
-  const ToolpathPtr empty(NewToolpath());
-  EXPECT_EQ(ResetToolpathIterator(empty.get(), it), -4);
-  FreeToolpathIterator(it);
-}
-
-// A text that does not fit the record's 128 bytes is refused instead of overrunning it.
-TEST(ToolpathTest, TextNeverOverrunsItsBuffer) {
-  const ToolpathPtr t(NewToolpath());
-  std::string fits(kToolpathTextSize - 1, 'a'), tooLong(kToolpathTextSize, 'b');
-  GeoListNode* n = AddToolpathText(t.get(), 0, fits.c_str(), 7);
-  ASSERT_NE(n, nullptr);
-  EXPECT_EQ(std::strlen(static_cast<ToolpathTextData*>(NodeElement(n)->data)->text), fits.size());
-  EXPECT_EQ(AddToolpathText(t.get(), 0, tooLong.c_str(), 8), nullptr);
-  EXPECT_EQ(ToolpathElementCount(t.get()), 1);
-}
-
 TEST(PocketRegionsTest, NoLoopGivesMinusOne) {
   const CurveListPtr curves(ListNew());
   ListAppend(curves.get(), NewLineCurve(GeoPoint{0, 0}, GeoPoint{5, 0}));
@@ -171,7 +142,7 @@ TEST(PocketRegionsTest, IslandsAreGrownAndRemoved) {
   const CurveListPtr outline(SquareCurves(0, 0, 20));
   const CurveListPtr islands(SquareCurves(8, 8, 4));
   GeoList* out = ListNew();
-  ASSERT_EQ(BuildRegionsMark1(outline.get(), islands.get(), 1, 1e-4, out), 1);
+  ASSERT_EQ(BuildRegionsWithMark(outline.get(), islands.get(), 1, 1e-4, 1, out), 1);
   ASSERT_EQ(ListCount(out), 1);
   GeoRegion* r = NodeRegion(ListFirst(out));
   EXPECT_EQ(ListCount(r->loops), 2);
@@ -183,38 +154,6 @@ TEST(PocketRegionsTest, IslandsAreGrownAndRemoved) {
   EXPECT_EQ(BuildRegions(outline.get(), big.get(), 1, 1e-4, out), 1);
   EXPECT_EQ(ListCount(out), 0);
   FreeRegionList(out);
-}
-
-// A 10 x 10 pocket whose top side is open: the open side moves out by the run offset, joined
-// to the closed sides by connectors (straight, or half circles of diameter 1 bulging outward).
-TEST(PocketRegionsTest, MarkedRegionsMoveTheOpenSideOut) {
-  const ResolutionGuard milling(1e-6);
-  const CurveListPtr sides(ListNew());
-  ListAppend(sides.get(), NewLineCurve(GeoPoint{0, 10}, GeoPoint{0, 0}));
-  ListAppend(sides.get(), NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
-  ListAppend(sides.get(), NewLineCurve(GeoPoint{10, 0}, GeoPoint{10, 10}));
-  const CurveListPtr open(ListNew());
-  ListAppend(open.get(), NewLineCurve(GeoPoint{10, 10}, GeoPoint{0, 10}));
-  const struct {
-    bool arcs;
-    double area;
-  } cases[] = {{false, 110}, {true, 110 + M_PI / 4}};
-  for (const auto& c : cases) {
-    const RegionListPtr out(ListNew());
-    ASSERT_EQ(BuildMarkedRegions(sides.get(), open.get(), 1, c.arcs, nullptr, 0, 1e-4, out.get()), 1) << c.arcs;
-    ASSERT_EQ(ListCount(out.get()), 1);
-    EXPECT_NEAR(RegionArea(NodeRegion(ListFirst(out.get()))), c.area, 1e-6) << c.arcs;
-    int marked2 = 0;
-    for (GeoListNode* e = ListFirst(NodeLoop(ListFirst(NodeRegion(ListFirst(out.get()))->loops))->edges); e; e = ListNext(e))
-      marked2 += (NodeEdge(e)->flags & SideMark2) != 0;
-    EXPECT_EQ(marked2, 3) << "the moved side and its two connectors";
-  }
-  EXPECT_EQ(ListCount(sides.get()), 3);  // the inputs stay as they were
-  EXPECT_EQ(ListCount(open.get()), 1);
-  // Open sides alone that close nothing give no region.
-  const RegionListPtr out(ListNew());
-  EXPECT_EQ(BuildMarkedRegions(nullptr, open.get(), 1, false, nullptr, 0, 1e-4, out.get()), -1);
-  EXPECT_EQ(ListCount(out.get()), 0);
 }
 
 // The sweep check must catch a feed that runs outside the pocket.

@@ -1,5 +1,5 @@
 // Zigzag passes checked rule by rule: where the first path starts for a start point on a rising
-// or falling side, the hatch clean-up, the dump texts and the drivers' results.
+// or falling side, the hatch clean-up, hatch reversal and the drivers' results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,8 +166,8 @@ TEST_F(ZigzagReviewTest, CellWithoutCutsIsHatchedFromItsBoxCentre) {
   }
 }
 
-// The dump's texts: the count line, then one line per segment with both ends.
-TEST_F(ZigzagReviewTest, DumpHatchSetWritesTheCountAndOneLinePerSegment) {
+// Reversing turns all three arrays together: the last segment first, its ends swapped.
+TEST_F(ZigzagReviewTest, ReverseHatchSetTurnsPointsAndParamsTogether) {
   HatchSet* h = NewHatchSet(4);
   ASSERT_NE(h, nullptr);
   const GeoPoint pts[4] = {{1, 2}, {3, 2}, {-0.5, 4.25}, {10, 4.25}};
@@ -176,72 +176,11 @@ TEST_F(ZigzagReviewTest, DumpHatchSetWritesTheCountAndOneLinePerSegment) {
     h->params[i] = CurveParam{0, 1};
     h->edges[i] = nullptr;
   }
-  FILE* f = std::tmpfile();
-  ASSERT_NE(f, nullptr);
-  DumpHatchSet(h, f);
-  std::rewind(f);
-  std::string text;
-  for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  EXPECT_EQ(text, "n = 4\n1.000000\t2.000000\t3.000000\t2.000000\n-0.500000\t4.250000\t10.000000\t4.250000\n");
-  // Reversing turns all three arrays together: the last segment first, its ends swapped.
   h->params[3].t = 0.75;
   ReverseHatchSet(h);
   EXPECT_EQ(h->points[0].x, 10);
   EXPECT_EQ(h->params[0].t, 0.75);
   FreeHatchSet(h);
-}
-
-std::vector<GeoPoint> PathPoints(const GeoLoop* l) {
-  std::vector<GeoPoint> pts;
-  for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n)) {
-    GeoPoint a, b;
-    EdgeStartPoint(NodeEdge(n), &a);
-    EdgeEndPoint(NodeEdge(n), &b);
-    if (pts.empty()) pts.push_back(a);
-    pts.push_back(b);
-  }
-  return pts;
-}
-
-void ExpectPoints(const std::vector<GeoPoint>& got, const std::vector<GeoPoint>& want, const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t i = 0; i < got.size(); ++i)
-    EXPECT_TRUE(std::fabs(got[i].x - want[i].x) < 1e-12 && std::fabs(got[i].y - want[i].y) < 1e-12)
-        << what << " point " << i << ": " << Str(got[i]);
-}
-
-// Type 1 mirrors x and type 3 mirrors y, each reversing the loop; 0 and 2 leave it alone. The
-// mirrored paths are taken last loop first for 1 and 3, so that they still join into one path.
-TEST_F(ZigzagReviewTest, MirroredPathsKeepJoining) {
-  struct Case {
-    int type;
-    std::vector<GeoPoint> mirrored;  // of the open loop (1,2)-(3,5)-(4,5)
-    std::vector<GeoPoint> joined;    // of the two loops (0,0)-(1,0) and (1,0)-(2,1)
-  } cases[] = {
-      {0, {{1, 2}, {3, 5}, {4, 5}}, {{0, 0}, {1, 0}, {2, 1}}},
-      {1, {{-4, 5}, {-3, 5}, {-1, 2}}, {{-2, 1}, {-1, 0}, {0, 0}}},
-      {2, {{1, 2}, {3, 5}, {4, 5}}, {{0, 0}, {1, 0}, {2, 1}}},
-      {3, {{4, -5}, {3, -5}, {1, -2}}, {{2, -1}, {1, 0}, {0, 0}}},
-  };
-  for (const Case& c : cases) {
-    const std::string name = "type " + std::to_string(c.type);
-    const LoopPtr l(PolyLoopOpen({{1, 2}, {3, 5}, {4, 5}}));
-    MirrorLoop(l.get(), c.type);
-    ExpectPoints(PathPoints(l.get()), c.mirrored, name);
-
-    const ListPtr loops(ListNew());
-    ListAppend(loops.get(), PolyLoopOpen({{0, 0}, {1, 0}}));
-    ListAppend(loops.get(), PolyLoopOpen({{1, 0}, {2, 1}}));
-    const LoopListPtr paths(ListNew());
-    GeoPoint end{NAN, NAN};
-    AppendMirroredPaths(paths.get(), &end, loops.get(), c.type);
-    EXPECT_EQ(ListCount(loops.get()), 0) << name;
-    ASSERT_EQ(ListCount(paths.get()), 1) << name;
-    ExpectPoints(PathPoints(NodeLoop(ListFirst(paths.get()))), c.joined, name);
-    EXPECT_TRUE(std::fabs(end.x - c.joined.back().x) < 1e-12 && std::fabs(end.y - c.joined.back().y) < 1e-12)
-        << name << ": end " << Str(end);
-  }
 }
 
 // The driver sweeps the region holding the start point first (from the start point), clears the

@@ -330,7 +330,7 @@ TEST_F(TouchingLoops, StripOffsetToAlmostNothing) {
     for (double a : {0.0, 0.3})
       for (double left : {1e-9, 1e-6, 1e-4}) {
         const double L = 100;
-        const RegionPtr strip(PolyRegion(TurnedAll({{0, -r}, {L, -r}, {L, r}, {0, r}}, a, {3, 4})));
+        const RegionPtr strip(StripRegion(L, r, a, {3, 4}));
         const double exact = (L - 2 * (r - left)) * 2 * left;
         std::ostringstream what;
         what << "strip " << L << " x " << 2 * r << " at " << a;
@@ -373,8 +373,7 @@ TEST_F(TouchingLoops, SliversAndNearlyStraightSides) {
   for (double alpha : {1e-7, 8e-7, 1e-6, 1e-5, 1e-4})
     for (double turn : {0.0, 1.3}) {
       const double L = 100;
-      const std::vector<GeoPoint> pts = TurnedAll({{0, 0}, {L, 0}, {L * std::cos(alpha), L * std::sin(alpha)}}, turn, {5, -2});
-      const RegionPtr tri(PolyRegion(pts));
+      const RegionPtr tri(SliverTriangle(L, alpha, turn, {5, -2}));
       const double area = 0.5 * L * L * std::sin(alpha), perimeter = 2 * L + 2 * L * std::sin(alpha / 2);
       const double inradius = 2 * area / perimeter;
       for (double d : {5 * alpha, 4e-6}) {
@@ -388,10 +387,7 @@ TEST_F(TouchingLoops, SliversAndNearlyStraightSides) {
   // A 100 x 20 rectangle whose long sides wobble by +-eps through m points, grown by 1.
   for (double eps : {1e-6, 1e-7, 1e-8, 1e-9})
     for (int m : {3, 7, 15, 40}) {
-      std::vector<GeoPoint> pts;
-      for (int i = 0; i <= m + 1; ++i) pts.push_back({100.0 * i / (m + 1), i == 0 || i == m + 1 ? 0 : (i % 2 ? eps : -eps)});
-      for (int i = m + 1; i >= 0; --i) pts.push_back({100.0 * i / (m + 1), 20 + (i == 0 || i == m + 1 ? 0 : (i % 2 ? -eps : eps))});
-      const RegionPtr rect(PolyRegion(pts));
+      const RegionPtr rect(WobblingRectangle(eps, m));
       std::ostringstream what;
       what << "rectangle wobbling by " << eps << " through " << m << " points";
       // The wobble moves the sides by eps at most, and the area by that along the perimeter.

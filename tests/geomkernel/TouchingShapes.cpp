@@ -2,8 +2,10 @@
 #include "TouchingShapes.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ClipperJudge.h"
+#include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopRepairs.h"
@@ -73,7 +75,8 @@ GeoRegion* PlateWithTangentHole(int side, double along, double rr, int form, Geo
 // A disc of radius R about c with a hole (a circle of radius r, or a square of half side r)
 // centred hx along the slit, reached by a slit of no width at angle a: one loop. *judge gets
 // the same region as an outer loop and a hole.
-GeoRegion* Keyhole(const GeoPoint& c, double R, double hx, double r, bool square, double a, Paths* judge) {
+GeoRegion* Keyhole(const GeoPoint& c, double R, double hx, double r, bool square, double a, Paths* judge,
+                   std::vector<RegionPtr>* plain) {
   auto at = [&](double x, double y) { return Turned({x, y}, a, c); };
   std::vector<GeoPoint> pts = {at(R, 0), at(-R, 0), at(R, 0)};
   std::vector<double> bulges = {1, 1, 0};
@@ -93,14 +96,16 @@ GeoRegion* Keyhole(const GeoPoint& c, double R, double hx, double r, bool square
   bulges.insert(bulges.end(), holeBulges.begin(), holeBulges.end());
   bulges.push_back(0);
   GeoRegion* drawn = RegionOfLoops({LoopAsDrawn(pts, bulges)});
-  const RegionPtr clean(BulgePolygonRegion({at(R, 0), at(-R, 0)}, {1, 1}, {hole}, {holeBulges}));
+  RegionPtr clean(BulgePolygonRegion({at(R, 0), at(-R, 0)}, {1, 1}, {hole}, {holeBulges}));
   *judge = RegionPaths(clean.get());
+  if (plain) plain->push_back(std::move(clean));
   return drawn;
 }
 
 // A 100 x 50 plate turned by a about the origin with a hole lying along its bottom side from x0
 // to x0 + w: a rectangle h deep, or a half disc. *judge gets the notched outline.
-GeoRegion* NotchedPlate(double x0, double w, double h, bool round, double a, Paths* judge) {
+GeoRegion* NotchedPlate(double x0, double w, double h, bool round, double a, Paths* judge,
+                        std::vector<RegionPtr>* plain) {
   const std::vector<GeoPoint> plate = TurnedAll({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, a);
   std::vector<GeoPoint> hole;
   std::vector<double> holeBulges;
@@ -117,21 +122,83 @@ GeoRegion* NotchedPlate(double x0, double w, double h, bool round, double a, Pat
   }
   GeoLoop* holeLoop = LoopAsDrawn(hole, holeBulges);
   OrientLoop(holeLoop, false);
-  const RegionPtr clean(BulgePolygonRegion(outline, outlineBulges));
+  RegionPtr clean(BulgePolygonRegion(outline, outlineBulges));
   *judge = RegionPaths(clean.get());
+  if (plain) plain->push_back(std::move(clean));
   return RegionOfLoops({LoopAsDrawn(plate), holeLoop});
 }
 
 // Two circles of radii r1 (left) and r2 (right) touching at c, drawn as one loop through c
 // twice, turned by a. *judge gets the two circles as separate paths.
-GeoRegion* FigureEight(const GeoPoint& c, double r1, double r2, double a, Paths* judge) {
+GeoRegion* FigureEight(const GeoPoint& c, double r1, double r2, double a, Paths* judge,
+                       std::vector<RegionPtr>* plain) {
   const GeoPoint left = Turned({-2 * r1, 0}, a, c), right = Turned({2 * r2, 0}, a, c);
   GeoRegion* drawn = RegionOfLoops({LoopAsDrawn({c, left, c, right}, {1, 1, 1, 1})});
-  const RegionPtr one(BulgePolygonRegion({c, left}, {1, 1})), two(BulgePolygonRegion({c, right}, {1, 1}));
+  RegionPtr one(BulgePolygonRegion({c, left}, {1, 1})), two(BulgePolygonRegion({c, right}, {1, 1}));
   *judge = RegionPaths(one.get());
   const Paths second = RegionPaths(two.get());
   judge->insert(judge->end(), second.begin(), second.end());
+  if (plain) {
+    plain->push_back(std::move(one));
+    plain->push_back(std::move(two));
+  }
   return drawn;
+}
+
+TouchingPair RandomTouchingPair(std::mt19937& rng, int kind, const GeoPoint& c, double s) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  TouchingPair p;
+  switch (kind) {
+    case 0: {
+      p.category = "plate with a hole tangent to a side x shape";
+      const double rr = 2 + 13 * unit(rng);
+      const int side = static_cast<int>(unit(rng) * 4);
+      const double room = rr / (side % 2 == 0 ? 60 : 40) + 0.01;
+      GeoPoint hole;
+      p.a.reset(PlateWithTangentHole(side, room + (1 - 2 * room) * unit(rng), rr, static_cast<int>(unit(rng) * 3), &hole));
+      p.b.reset(RandomShape(rng, {hole.x + rr * (unit(rng) - 0.5), hole.y + rr * (unit(rng) - 0.5)}, 2 * rr + 20 * unit(rng)));
+      break;
+    }
+    case 1: {
+      p.category = "keyhole x shape";
+      const double R = 10 + 40 * unit(rng), r = R * (0.1 + 0.25 * unit(rng)), hx = (0.6 * R - r) * (2 * unit(rng) - 1);
+      p.a.reset(Keyhole(c, R, hx, r, unit(rng) < 0.5, unit(rng) * 2 * M_PI, &p.judge, &p.plain));
+      const double dx = 0.8 * s * (unit(rng) - 0.5), dy = 0.8 * s * (unit(rng) - 0.5);
+      p.b.reset(RandomShape(rng, {c.x + dx, c.y + dy}, s));
+      break;
+    }
+    case 2: {
+      p.category = "notched plate x shape";
+      const double x0 = 5 + 65 * unit(rng), w = 3 + 22 * unit(rng), a = unit(rng) * 2 * M_PI;
+      p.a.reset(NotchedPlate(x0, w, 2 + 28 * unit(rng), unit(rng) < 0.5, a, &p.judge, &p.plain));
+      const GeoPoint notch = Turned({x0 + w / 2, 0}, a);
+      p.b.reset(RandomShape(rng, {notch.x + w * (unit(rng) - 0.5), notch.y + w * (unit(rng) - 0.5)}, w + 30 * unit(rng)));
+      break;
+    }
+    default: {
+      p.category = "figure eight x shape";
+      const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
+      p.a.reset(FigureEight(c, r1, r2, unit(rng) * 2 * M_PI, &p.judge, &p.plain));
+      p.b.reset(RandomShape(rng, {c.x + 4 * (unit(rng) - 0.5), c.y + 4 * (unit(rng) - 0.5)}, 2 * (r1 + r2) * (0.3 + unit(rng))));
+      break;
+    }
+  }
+  return p;
+}
+
+GeoRegion* StripRegion(double L, double r, double a, const GeoPoint& shift) {
+  return PolyRegion(TurnedAll({{0, -r}, {L, -r}, {L, r}, {0, r}}, a, shift));
+}
+
+GeoRegion* SliverTriangle(double L, double alpha, double a, const GeoPoint& shift) {
+  return PolyRegion(TurnedAll({{0, 0}, {L, 0}, {L * std::cos(alpha), L * std::sin(alpha)}}, a, shift));
+}
+
+GeoRegion* WobblingRectangle(double eps, int m) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i <= m + 1; ++i) pts.push_back({100.0 * i / (m + 1), i == 0 || i == m + 1 ? 0 : (i % 2 ? eps : -eps)});
+  for (int i = m + 1; i >= 0; --i) pts.push_back({100.0 * i / (m + 1), 20 + (i == 0 || i == m + 1 ? 0 : (i % 2 ? -eps : eps))});
+  return PolyRegion(pts);
 }
 
 // n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,

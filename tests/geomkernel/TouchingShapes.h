@@ -7,8 +7,10 @@
 #include <clipper.hpp>
 
 #include <random>
+#include <string>
 #include <vector>
 
+#include "geomkernel/KernelOwners.h"
 #include "geomkernel/loops/GeoLoop.h"
 
 namespace orvel::test {
@@ -28,14 +30,36 @@ std::vector<GeoPoint> TurnedAll(std::vector<GeoPoint> pts, double angle, const G
 GeoRegion* PlateWithTangentHole(int side, double along, double rr, int form, GeoPoint* centre);
 /// A disc of radius R about c with a hole (a circle of radius r, or a square of half side r)
 /// centred hx along the slit, reached by a slit of no width at angle a: one loop. *judge gets
-/// the same region as an outer loop and a hole.
-GeoRegion* Keyhole(const GeoPoint& c, double R, double hx, double r, bool square, double a, ClipperLib::Paths* judge);
+/// the same region as an outer loop and a hole; *plain, when given, that region.
+GeoRegion* Keyhole(const GeoPoint& c, double R, double hx, double r, bool square, double a, ClipperLib::Paths* judge,
+                   std::vector<RegionPtr>* plain = nullptr);
 /// A 100 x 50 plate turned by a about the origin with a hole lying along its bottom side from x0
-/// to x0 + w: a rectangle h deep, or a half disc. *judge gets the notched outline.
-GeoRegion* NotchedPlate(double x0, double w, double h, bool round, double a, ClipperLib::Paths* judge);
+/// to x0 + w: a rectangle h deep, or a half disc. *judge gets the notched outline; *plain, when
+/// given, its region.
+GeoRegion* NotchedPlate(double x0, double w, double h, bool round, double a, ClipperLib::Paths* judge,
+                        std::vector<RegionPtr>* plain = nullptr);
 /// Two circles of radii r1 (left) and r2 (right) touching at c, drawn as one loop through c
-/// twice, turned by a. *judge gets the two circles as separate paths.
-GeoRegion* FigureEight(const GeoPoint& c, double r1, double r2, double a, ClipperLib::Paths* judge);
+/// twice, turned by a. *judge gets the two circles as separate paths; *plain, when given, the
+/// two discs.
+GeoRegion* FigureEight(const GeoPoint& c, double r1, double r2, double a, ClipperLib::Paths* judge,
+                       std::vector<RegionPtr>* plain = nullptr);
+/// A region whose loops touch and a random shape (ClipperJudge.h) over the touch: `kind` 0 a
+/// plate with a hole tangent to a side, 1 a keyhole about c of size up to s, 2 a notched plate,
+/// 3 a figure eight about c. The same region drawn plainly goes to *judge (empty: the region
+/// itself will do) and, as regions, to *plain (empty likewise).
+struct TouchingPair {
+  std::string category;
+  RegionPtr a, b;
+  ClipperLib::Paths judge;
+  std::vector<RegionPtr> plain;
+};
+TouchingPair RandomTouchingPair(std::mt19937& rng, int kind, const GeoPoint& c, double s);
+/// A strip L long and 2r wide turned by a about the origin, then moved by shift.
+GeoRegion* StripRegion(double L, double r, double a, const GeoPoint& shift);
+/// A triangle with sides L from its corner of angle alpha, turned by a, then moved by shift.
+GeoRegion* SliverTriangle(double L, double alpha, double a, const GeoPoint& shift);
+/// A 100 x 20 rectangle whose long sides wobble by +-eps through m points each.
+GeoRegion* WobblingRectangle(double eps, int m);
 /// n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,
 /// every other side an arc of bulge up to 0.3 either way.
 GeoRegion* WavyOutline(std::mt19937& rng, int n, const GeoPoint& c);

@@ -51,8 +51,8 @@ TEST(Dwg12, LinesAreReadUntilARecordTooShortToAdvance) {
 }
 
 // An INSERT record whose options ask for a grid (a MINSERT) gives its reference the column and
-// row counts and spacings, and reads the extrusion that follows them: the grid was passed
-// over, so that its copies were lost and the extrusion was read from the grid's bytes.
+// row counts and spacings, and reads the extrusion that follows them: with the grid passed
+// over, its copies would be lost and the extrusion read from the grid's bytes.
 TEST(Dwg12, AMInsertRecordKeepsItsGridAndTheExtrusionAfterIt) {
   using F = test::Dwg12File;
   // Options: rotation, columns, rows, column spacing, row spacing, extrusion.

@@ -172,8 +172,8 @@ TEST(DwgObjects, AStopRequestBeforeLoadingReadsNoObject) {
 }
 
 // A MINSERT gives its reference the grid it places copies on: column and row counts and
-// their spacings (the grid was read and dropped, so that the copies were lost), and the
-// object after it reads as ever.
+// their spacings (a grid read and dropped loses the copies), and the object after it reads
+// as ever.
 TEST(DwgObjects, AMInsertKeepsItsGrid) {
   BitWriter m = test::ObjectStart(8, 0x20);
   m.B(0).BB(2).BL(0).B(1).BS(256).BD(1.0).BB(0).BB(0).BS(0).RC(0);  // model space, no links

@@ -266,23 +266,42 @@ TEST(DxfPicture, ViewRotationAndImages) {
   EXPECT_DOUBLE_EQ(image->GetConverter()->ViewDirection.Z, 1);
 }
 
-TEST(DxfPicture, NoSnapCellsWithoutAVisibleArea) {
+// Snap cells cover the pixels of the rectangle last drawn into, one cell a pixel counted from
+// its corner: before any draw there are none; the same picture drawn at the same size into a
+// rectangle moved on a larger canvas gives its two line ends in the same cells.
+TEST(DxfPicture, SnapCellsCoverTheRectangleLastDrawnInto) {
   auto image = Load(Drawing(Line(0, 0, 100, 50)));
-  zkVisibleArea = {0, 0, 0, 0};
-  RecordingCanvas canvas(50, 50);
-  image->Draw(canvas, {0, 0, 50, 50});
   image->SetObjectSnapMode(osEndPt);
   EXPECT_EQ(image->GetSnapData({1, 1}), nullptr);
-  zkVisibleArea = {0, 0, 50, 50};
-  zkClientRectForSnap = {kFarPixel, kFarPixel, 0, 0};
-  image->SetObjectSnapMode(osEndPt);
-  int found = 0;
-  for (int y = 1; y <= 50; ++y)
-    for (int x = 1; x <= 50; ++x)
-      if (const TSnapData* d = image->GetSnapData({x, y})) found += d->Kind == osEndPt;
-  EXPECT_EQ(found, 2);
+  struct Cell {
+    CanvasPoint at;
+    TFPoint point;
+  };
+  auto endCells = [&](int canvasSize, const CanvasRect& rect) {
+    RecordingCanvas canvas(canvasSize, canvasSize);
+    image->Draw(canvas, rect);
+    image->SetObjectSnapMode(osEndPt);
+    std::vector<Cell> cells;
+    for (int y = 0; y <= canvasSize + 1; ++y)
+      for (int x = 0; x <= canvasSize + 1; ++x)
+        if (const TSnapData* d = image->GetSnapData({x, y})) {
+          EXPECT_EQ(d->Kind, osEndPt);
+          cells.push_back({{x, y}, d->Point});
+        }
+    return cells;
+  };
+  const std::vector<Cell> atCorner = endCells(50, {0, 0, 50, 50});
+  const std::vector<Cell> moved = endCells(80, {20, 10, 70, 60});
+  ASSERT_EQ(atCorner.size(), 2u);
+  ASSERT_EQ(moved.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(moved[i].at, atCorner[i].at);
+    EXPECT_EQ(moved[i].point.X, atCorner[i].point.X);
+    EXPECT_EQ(moved[i].point.Y, atCorner[i].point.Y);
+  }
+  EXPECT_NE(atCorner[0].point.X, atCorner[1].point.X);
   image->SetObjectSnapMode(osNone);
-  zkVisibleArea = {};
+  EXPECT_EQ(image->GetSnapData(atCorner[0].at), nullptr);
 }
 
 // A viewport clips the model space it shows; a boundary polyline of only two vertices cannot

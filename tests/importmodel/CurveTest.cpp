@@ -362,9 +362,9 @@ TEST(Curves, SplinesByControlPointsAndByFitPoints) {
 }
 
 // A spline of very many spans is flattened into fewer pieces a span (a point a span past 2^18
-// spans), each on the curve, and no longer into 24 (100 for a hatch edge whose fourth and fifth
-// control points meet): a spline of a million control points took 24 million points, 860 MB
-// and 20 s to read.
+// spans), each on the curve, not into 24 (100 for a hatch edge whose fourth and fifth control
+// points meet): at 24 a span, a spline of a million control points takes 24 million points,
+// 860 MB and 20 s to read.
 TEST(Curves, SplinesOfVeryManySpansGetFewerPiecesEachOnTheCurve) {
   constexpr std::size_t kSpans = 20000;  // 24 pieces each would make 480,000 points
   TzkDXFConverter c;

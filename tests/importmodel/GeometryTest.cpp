@@ -100,7 +100,6 @@ TEST(ModelText, HexHandlesAndIndexLookups) {
 }
 
 TEST(ModelText, ReplaceTextCodesInOrder) {
-  MacroStrings.clear();
   struct Case {
     const char* in;
     std::string out;
@@ -113,9 +112,6 @@ TEST(ModelText, ReplaceTextCodesInOrder) {
                {"n", "\\U+2205"},
                {"N", "N"}};
   for (const Case& c : cases) EXPECT_EQ(ReplaceTextCodes(c.in), c.out) << c.in;
-  MacroStrings = {"$NAME=Orvel", "no equals sign"};
-  EXPECT_EQ(ReplaceTextCodes("by $name"), "by Orvel");
-  MacroStrings.clear();
 }
 
 TEST(ModelText, ReadSourceLineTakesCrLfAndCrLfAsOneLineEnd) {

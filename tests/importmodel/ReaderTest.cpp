@@ -256,8 +256,8 @@ TEST(Reader, RefusedObjectsAreKeptOutOfTheModel) {
 
 // A polyline or a reference with attributes whose SEQEND is missing ends at the first object
 // that is not its own, which the section then takes; a SEQEND that comes later ends no section.
-// The polyline and the reference once refused those objects, and a late SEQEND ended the
-// section, so that all that followed was lost without a word.
+// Were those objects refused and the section ended by a late SEQEND, all that followed would
+// be lost without a word.
 TEST(Reader, AMissingSeqendEndsItsObjectAtTheNextOneNotItsOwn) {
   const std::string polyline = Dxf().G(0, "POLYLINE").G(8, "0").G(66, "1").G(0, "VERTEX")
                                    .G(8, "0").G(10, 1.0).G(0, "VERTEX").G(8, "0").G(10, 2.0).Text();

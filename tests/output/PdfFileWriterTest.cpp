@@ -55,7 +55,7 @@ TEST_F(PdfFileWriterTest, ObjectReservedAndNeverWrittenIsReported) {
 }
 
 // An object or stream whose number was never reserved (0, below, or past the last) is refused:
-// it wrote its offset outside the table before, and the file was finished as whole.
+// written, its offset would land outside the table and the file be finished as whole.
 TEST_F(PdfFileWriterTest, NumberNeverReservedWritesNothingAndIsReported) {
   for (const int number : {0, -1, INT_MIN, 3, 4, INT_MAX}) {
     for (const bool stream : {false, true}) {

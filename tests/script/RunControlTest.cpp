@@ -222,7 +222,7 @@ TEST_F(RunControlTest, AFullDrawingEndsTheRunSayingSoOnce) {
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(ui.beeps, 1);
   }
-  // The next run that does not meet the limit ends as before.
+  // The next run that does not meet the limit ends normally.
   window->drawing().Reset();
   ui.messages.clear();
   EXPECT_TRUE(runner->ExecuteScript("begin Line(0, 0, 1, 1); end."));

@@ -174,8 +174,8 @@ TEST_F(SuspendedRunTest, BoxesAndTheUserDialogWaitForTheirAnswers) {
 }
 
 // A site without boxes of its own asks the run's box as the program's question: the answer,
-// at once or given after other events, reaches the script as the box's button did (the box
-// used to be a synchronous message box that held the program until it closed).
+// at once or given after other events, reaches the script as the box's button would, and the
+// program is not held while the question is open.
 TEST_F(SuspendedRunTest, TheDefaultSitesBoxIsAQuestionAnsweredAtOnceOrLater) {
   struct BoxlessSite final : ScriptHostSite {
     void AppendEditorLine(const std::string& line) override { lines.push_back(line); }

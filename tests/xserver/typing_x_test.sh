@@ -9,9 +9,9 @@
 # be a 3 mm drill), the depth, the tool-condition and process dialogs (Tab moves to the H field
 # and selects it, "77" replaces it) and the points of a mouse mill and of drilled holes. The
 # entities are read back from the drawing saved with Ctrl+S, the tools and depths from the
-# run's NC work file. Keys typed while a dialog opened used to be lost or re-ordered between
-# the X server, the window manager and the dialog ("120,80" came out as "10,80", "38" as "3",
-# H77 as H3877), which is why every dialog a step opens is shown inside the main window.
+# run's NC work file. Keys typed while a separate dialog window opens can be lost or re-ordered
+# between the X server, the window manager and the dialog ("120,80" coming out as "10,80", "38"
+# as "3", H77 as H3877), which is why every dialog a step opens is shown inside the main window.
 #
 # Usage: typing_x_test.sh ORVEL REPLAY
 # Needs Xvfb, openbox and xdotool (scripts/install-deps.sh installs them): without them the

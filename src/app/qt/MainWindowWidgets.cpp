@@ -75,14 +75,6 @@ constexpr int kToolbarIconSize = 18;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The menu caption without its accelerator, for messages.
-std::string Plain(const QString& text) {
-  QString t = text;
-  const int amp = t.indexOf('(');
-  if (amp > 0 && t.contains('&')) t = t.left(amp);
-  return t.remove('&').remove("...").toStdString();
-}
-
 QColor ColorOf(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QToolButton* MakeButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
@@ -804,12 +796,6 @@ QAction* MainWindowWidgets::AddAction(QMenu* menu, const QString& name, const QS
   if (menu) menu->addAction(action);
   else window_->addAction(action);
   return action;
-}
-
-QAction* MainWindowWidgets::LaterAction(QMenu* menu, const QString& name, const QString& text,
-                                        const QKeySequence& key) {
-  const std::string feature = Plain(text);
-  return AddAction(menu, name, text, [feature] { ReportNotAvailableYet(feature.c_str()); }, key);
 }
 
 QAction* MainWindowWidgets::Action(const QString& objectName) const {

@@ -204,8 +204,6 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void BuildMenus();
   QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
                      std::function<void()> run, const QKeySequence& key = {});
-  QAction* LaterAction(QMenu* menu, const QString& name, const QString& text,
-                       const QKeySequence& key = {});
   void OnPageChanged(int page);
   void OnPageCellClicked(int row, int column);
   /// Brings a pane of the side panel to the front, showing the panel when it is hidden.

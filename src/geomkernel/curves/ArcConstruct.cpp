@@ -68,10 +68,6 @@ GeoArc* MakeArcFromEnds(const GeoPoint& S, const GeoPoint& E, double bulge, GeoA
   return out;
 }
 
-BulgeArc* MakeSegmentArc(const GeoPoint& S, const GeoPoint& E, BulgeArc* out) {
-  return Set(out, S, 0, E);
-}
-
 BulgeArc* MakeHalfCircle(const GeoPoint& C, double r, BulgeArc* out) {
   return Set(out, GeoPoint{C.x + r, C.y}, 1, GeoPoint{C.x - r, C.y});
 }
@@ -169,39 +165,6 @@ GeoArc* NewArcCentreStartEnd(const GeoPoint& C, const GeoPoint& S, const GeoPoin
   return NewFrom([&](BulgeArc* b) { MakeArcCentreStartEnd(S, E, C, d, b); });
 }
 
-double BulgeFromCosSin(double x, double y) {
-  if (std::fabs(y) <= GeoTolerance) return 0;
-  double f = std::sqrt(x * x + y * y);
-  if (f <= GeoTolerance) return 1;
-  if (x > 0) return (f - x) / y;
-  if (x < 0) return (-x - f) / y;
-  return 0;
-}
-
-BulgeArc* MakeArcTwoTangents(const GeoPoint& S, const GeoPoint& T1, const GeoPoint& E,
-                             const GeoPoint& T2, BulgeArc* out) {
-  Set(out, S, 0, E);
-  GeoPoint D{E.x - S.x, E.y - S.y}, u1, u2;
-  if (IsZeroVector(D) || !ScaleToUnitSum(T1, &u1) || !ScaleToUnitSum(T2, &u2)) return nullptr;
-  double b1 = BulgeFromCosSin(DotProduct(u1, D), CrossProduct(u1, D));
-  double b2 = BulgeFromCosSin(DotProduct(D, u2), CrossProduct(D, u2));
-  if (std::fabs(b1) <= GeoResolution || std::fabs(b2) <= GeoResolution) return nullptr;
-  out->bulge = (b1 + b2) / 2;
-  return out;
-}
-
-GeoArc* NewArcTwoTangents(const GeoPoint& S, const GeoPoint& T1, const GeoPoint& E,
-                          const GeoPoint& T2) {
-  GeoArc* a = NewArcGeometry();
-  if (!a) return nullptr;
-  a->collapsed = 0;
-  if (!MakeArcTwoTangents(S, T1, E, T2, a)) {
-    FreeArcGeometry(a);
-    return nullptr;
-  }
-  return a;
-}
-
 BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2,
                         BulgeArc* out) {
   GeoPoint u1 = T1, u2 = T2;
@@ -223,41 +186,6 @@ BulgeArc* MakeCornerArcOfUnits(const GeoPoint& P, double r, const GeoPoint& u1, 
   double b = e >= 0 ? s / (std::sqrt(2 * (e + 1)) + e + 1)
                     : (sign * std::sqrt(2 * (1 - e)) - s) / (1 - e);
   return Set(out, S, b, E);
-}
-
-GeoArc* NewCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2) {
-  GeoArc* a = NewArcGeometry();
-  if (!a) return nullptr;
-  bool collapsed = std::fabs(r) <= GeoResolution;
-  if (collapsed) r = GetToleranceFactor() * 0.1;
-  a->collapsed = collapsed;
-  MakeCornerArc(P, r, T1, T2, a);
-  return a;
-}
-
-BulgeArc* MakeCornerArcBetween(const GeoPoint& P1, const GeoPoint& P2, const GeoPoint& T1,
-                               const GeoPoint& T2, double r, BulgeArc* out) {
-  GeoPoint u1 = T1, u2 = T2;
-  NormaliseVector(T1, &u1);
-  NormaliseVector(T2, &u2);
-  GeoPoint S, E;
-  PointRightOf(P1, u1, r, &S);
-  PointRightOf(P2, u2, r, &E);
-  double e = DotProduct(u1, u2) + 1, s = CrossProduct(u1, u2);
-  double den = std::sqrt(2 * e) + e;
-  // Directions that turn right round (e = 0) give the half circle, the limit of the formula.
-  double b = den > GeoResolution ? s / den : 1;
-  return Set(out, S, b, E);
-}
-
-GeoArc* NewCornerArcBetween(const GeoPoint& P1, const GeoPoint& P2, const GeoPoint& T1,
-                            const GeoPoint& T2, double r) {
-  GeoArc* a = NewArcGeometry();
-  if (!a) return nullptr;
-  // Only a join of no radius stands for its centre point.
-  a->collapsed = std::fabs(r) <= GeoResolution;
-  MakeCornerArcBetween(P1, P2, T1, T2, r, a);
-  return a;
 }
 
 bool OffsetArc(const BulgeArc& arc, double x, BulgeArc* out) {
@@ -315,17 +243,6 @@ GeoArc* TranslateArc(const GeoArc& arc, const GeoPoint& v, GeoArc* out) {
   return out;
 }
 
-BulgeArc* ScaleBulgeArc(const BulgeArc& arc, const GeoPoint& v, double s, BulgeArc* out) {
-  return Set(out, GeoPoint{s * arc.x1 + v.x, s * arc.y1 + v.y}, arc.bulge,
-             GeoPoint{s * arc.x2 + v.x, s * arc.y2 + v.y});
-}
-GeoArc* ScaleArc(const GeoArc& arc, const GeoPoint& v, double s, GeoArc* out) {
-  unsigned char f = arc.collapsed;
-  ScaleBulgeArc(arc, v, s, out);
-  out->collapsed = f;
-  return out;
-}
-
 BulgeArc* RotateBulgeArc(const BulgeArc& arc, const GeoPoint& centre, double cs, double sn,
                          BulgeArc* out) {
   GeoPoint S, E;
@@ -351,22 +268,6 @@ GeoArc* MirrorArc(const GeoArc& arc, const GeoPoint& o, const GeoPoint& n, GeoAr
   MirrorBulgeArc(arc, o, n, out);
   out->collapsed = f;
   return out;
-}
-
-bool ArcTransform(const BulgeArc& arc, const GeoXform& m, BulgeArc* out) {
-  if (!IsSimilarityXform(m)) return false;
-  GeoPoint S, E;
-  ApplyXform(ArcStartPoint(arc), m, &S);
-  ApplyXform(ArcEndPoint(arc), m, &E);
-  Set(out, S, XformKeepsOrientation(m) ? arc.bulge : -arc.bulge, E);
-  return true;
-}
-
-bool TransformArcGeometry(const GeoArc& arc, const GeoXform& m, GeoArc* out) {
-  unsigned char f = arc.collapsed;
-  if (!ArcTransform(arc, m, out)) return false;
-  out->collapsed = f;
-  return true;
 }
 
 }  // namespace orvel

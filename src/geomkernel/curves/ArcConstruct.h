@@ -5,7 +5,6 @@
 #pragma once
 
 #include "geomkernel/curves/GeoArc.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -19,7 +18,6 @@ int MakeArcFromCentre(const GeoPoint& C, double r, double a, double w, int d, Ge
 GeoArc* NewArcFromCentre(const GeoPoint& C, double r, double a, double w, int d, int* endParam);
 BulgeArc* MakeBulgeArc(const GeoPoint& S, const GeoPoint& E, double bulge, BulgeArc* out);
 GeoArc* MakeArcFromEnds(const GeoPoint& S, const GeoPoint& E, double bulge, GeoArc* out);
-BulgeArc* MakeSegmentArc(const GeoPoint& S, const GeoPoint& E, BulgeArc* out);
 /// (C.x + r, C.y) to (C.x - r, C.y), bulge 1.
 BulgeArc* MakeHalfCircle(const GeoPoint& C, double r, BulgeArc* out);
 /// The half circle of a full circle; a radius within GeoTolerance gives a collapsed circle.
@@ -43,12 +41,6 @@ GeoArc* NewArcEndTangent(const GeoPoint& S, const GeoPoint& E, const GeoPoint& T
 BulgeArc* MakeArcCentreStartEnd(const GeoPoint& S, const GeoPoint& E, const GeoPoint& C, int d,
                                 BulgeArc* out);
 GeoArc* NewArcCentreStartEnd(const GeoPoint& C, const GeoPoint& S, const GeoPoint& E, int d);
-/// Mean-bulge arc from S (direction T1) to E (direction T2); null (bulge 0) when none results.
-BulgeArc* MakeArcTwoTangents(const GeoPoint& S, const GeoPoint& T1, const GeoPoint& E,
-                             const GeoPoint& T2, BulgeArc* out);
-GeoArc* NewArcTwoTangents(const GeoPoint& S, const GeoPoint& T1, const GeoPoint& E,
-                          const GeoPoint& T2);
-double BulgeFromCosSin(double x, double y);
 /// The join arc of radius r about corner P between the right-hand offsets of T1 and T2; it
 /// turns as the directions turn (counter-clockwise for a left turn, a half circle for a reversal).
 BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2,
@@ -57,12 +49,6 @@ BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const G
 /// where that failed), for a caller that needs the unit vectors itself.
 BulgeArc* MakeCornerArcOfUnits(const GeoPoint& P, double r, const GeoPoint& u1, const GeoPoint& u2,
                                BulgeArc* out);
-GeoArc* NewCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2);
-/// The join arc from P1's offset along T1 to P2's offset along T2.
-BulgeArc* MakeCornerArcBetween(const GeoPoint& P1, const GeoPoint& P2, const GeoPoint& T1,
-                               const GeoPoint& T2, double r, BulgeArc* out);
-GeoArc* NewCornerArcBetween(const GeoPoint& P1, const GeoPoint& P2, const GeoPoint& T1,
-                            const GeoPoint& T2, double r);
 
 /// Concentric offset by x to the right of travel; false when the chord is zero or the new
 /// radius would not be positive.
@@ -76,16 +62,10 @@ bool OffsetArcGeometry(const GeoArc& arc, double x, GeoArc* out);
 
 BulgeArc* TranslateBulgeArc(const BulgeArc& arc, const GeoPoint& v, BulgeArc* out);
 GeoArc* TranslateArc(const GeoArc& arc, const GeoPoint& v, GeoArc* out);
-/// S and E mapped by p -> s p + v.
-BulgeArc* ScaleBulgeArc(const BulgeArc& arc, const GeoPoint& v, double s, BulgeArc* out);
-GeoArc* ScaleArc(const GeoArc& arc, const GeoPoint& v, double s, GeoArc* out);
 BulgeArc* RotateBulgeArc(const BulgeArc& arc, const GeoPoint& centre, double cs, double sn,
                          BulgeArc* out);
 GeoArc* RotateArc(const GeoArc& arc, const GeoPoint& centre, double cs, double sn, GeoArc* out);
 BulgeArc* MirrorBulgeArc(const BulgeArc& arc, const GeoPoint& o, const GeoPoint& n, BulgeArc* out);
 GeoArc* MirrorArc(const GeoArc& arc, const GeoPoint& o, const GeoPoint& n, GeoArc* out);
-/// False (nothing written) unless m is a similarity.
-bool ArcTransform(const BulgeArc& arc, const GeoXform& m, BulgeArc* out);
-bool TransformArcGeometry(const GeoArc& arc, const GeoXform& m, GeoArc* out);
 
 }  // namespace orvel

@@ -18,22 +18,6 @@ HalfSweep HalfOf(double b) {
   return HalfSweep{s, 1 - b * s};
 }
 
-// Keeps the results whose parameters lie in both widened ranges, in order.
-int KeepWithin(double* t1, double* t2, GeoPoint* pts, int* types, int n, double lo1, double hi1,
-               double lo2, double hi2) {
-  const double e = GeoResolution;
-  int k = 0;
-  for (int i = 0; i < n; ++i) {
-    if (t1[i] < lo1 - e || t1[i] > hi1 + e || t2[i] < lo2 - e || t2[i] > hi2 + e) continue;
-    t1[k] = t1[i];
-    t2[k] = t2[i];
-    pts[k] = pts[i];
-    types[k] = types[i];
-    ++k;
-  }
-  return k;
-}
-
 bool InsideOpenUnit(double t) { return t > GeoResolution && t < 1 - GeoResolution; }
 
 // P parameterised, Q by its circle equation.
@@ -126,18 +110,6 @@ int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, doub
     ++m;
   }
   return m;
-}
-
-int LineArcIntersectInRange(const GeoLine& line, double l0, double l1, const GeoArc& arc,
-                            double a0, double a1, double* tLine, double* tArc, GeoPoint* pts,
-                            int* types) {
-  int n;
-  if (a0 < -GeoResolution || a1 > 1 + GeoResolution)
-    n = LineArcIntersect(line, arc, tLine, tArc, pts, types, nullptr);
-  else
-    n = BulgeArcLineIntersect(arc, line, tArc, tLine, pts, types);
-  if (n <= 0) return n;
-  return KeepWithin(tLine, tArc, pts, types, n, l0, l1, a0, a1);
 }
 
 namespace {
@@ -264,18 +236,6 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
     for (int i = 0; i < n; ++i) flags[i] = f;
   }
   return n;
-}
-
-int ArcArcIntersectInRange(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0,
-                           double b1, double* tA, double* tB, GeoPoint* pts, int* types) {
-  auto outside = [](double lo, double hi) {
-    return lo < -GeoResolution || hi > 1 + GeoResolution;
-  };
-  int n = outside(a0, a1) || outside(b0, b1)
-              ? ArcArcIntersect(A, B, tA, tB, pts, types, nullptr)
-              : BulgeArcIntersect(A, B, tA, tB, pts, types);
-  if (n <= 0) return n;
-  return KeepWithin(tA, tB, pts, types, n, a0, a1, b0, b1);
 }
 
 bool IsNewOverlapRecord(const double* tA, const double* tB, int type, int n) {

@@ -19,13 +19,8 @@ constexpr int kMaxArcResults = 8;
 /// wanted.
 int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, double* tArc,
                      GeoPoint* pts, int* types, unsigned char* flags);
-int LineArcIntersectInRange(const GeoLine& line, double l0, double l1, const GeoArc& arc,
-                            double a0, double a1, double* tLine, double* tArc, GeoPoint* pts,
-                            int* types);
 int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, GeoPoint* pts,
                     int* types, unsigned char* flags);
-int ArcArcIntersectInRange(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0,
-                           double b1, double* tA, double* tB, GeoPoint* pts, int* types);
 /// Overlap records of two stretches of one circle, sorted by tA.
 int ArcArcOverlap(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0, double b1,
                   double* tA, double* tB, GeoPoint* pts, int* types);

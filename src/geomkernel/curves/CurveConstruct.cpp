@@ -44,25 +44,12 @@ GeoCurve* PcurveCurveFrom(Pcurve* pc) {
                       CurveParam{static_cast<double>(n - 1), n - 2});
 }
 
-// After the polyline accepted a new last segment: one more chain in range, box grown.
-GeoCurve* Extended(GeoCurve* c, Pcurve* result) {
-  if (!result) return nullptr;
-  c->end.t += 1;
-  c->end.j += 1;
-  PcurveExtendBoxByLastSegment(CurvePcurve(c), &c->box);
-  return c;
-}
-
 bool IsPcurveCurve(const GeoCurve* c) { return c && c->kind == kCurvePcurve && c->geometry; }
 }  // namespace
 
 GeoCurve* NewLineCurve(const GeoPoint& p1, const GeoPoint& p2) {
   return WithGeometry(kCurveLine, NewLineGeometryFromPoints(p1, p2), CurveParam{0, 1},
                       CurveParam{1, 2});
-}
-
-GeoCurve* NewLineCurveFromVector(const GeoPoint& p, const GeoPoint& v) {
-  return NewLineCurve(p, GeoPoint{p.x + v.x, p.y + v.y});
 }
 
 GeoCurve* NewLineCurveAtAngle(const GeoPoint& p, double angle) {
@@ -124,31 +111,10 @@ GeoCurve* NewArcCurveEndTangent(const GeoPoint& s, const GeoPoint& e, const GeoP
   return ArcCurveFrom([&]() { return NewArcEndTangent(s, e, tangent); });
 }
 
-GeoCurve* NewArcCurveTwoTangents(const GeoPoint& s, const GeoPoint& sDir, const GeoPoint& e,
-                                 const GeoPoint& eDir) {
-  return ArcCurveFrom([&]() { return NewArcTwoTangents(s, sDir, e, eDir); });
-}
-
 GeoCurve* NewArcCurveCentreEnds(const GeoPoint& centre, const GeoPoint& s, const GeoPoint& e,
                                 int direction) {
   if (PointsCoincide(s, e)) return NewCircleCurveThrough(centre, s);
   return ArcCurveFrom([&]() { return NewArcCentreStartEnd(centre, s, e, direction); });
-}
-
-GeoCurve* NewCornerArcCurve(const GeoPoint& corner, double radius, const GeoPoint& inDir,
-                            const GeoPoint& outDir) {
-  return ArcCurveFrom([&]() { return NewCornerArc(corner, radius, inDir, outDir); });
-}
-
-GeoCurve* NewOffsetJoinArcCurve(const GeoPoint& P, const GeoPoint& Q, const GeoPoint& dirP,
-                                const GeoPoint& dirQ, double d) {
-  return ArcCurveFrom([&]() -> GeoArc* {
-    GeoArc* a = NewArcGeometry();
-    if (!a) return nullptr;
-    a->collapsed = 0;
-    MakeCornerArcBetween(P, Q, dirP, dirQ, d, a);
-    return a;
-  });
 }
 
 GeoCurve* NewCircleCurve(const GeoPoint& centre, double radius) {
@@ -157,15 +123,6 @@ GeoCurve* NewCircleCurve(const GeoPoint& centre, double radius) {
 
 GeoCurve* NewCircleCurveThrough(const GeoPoint& centre, const GeoPoint& p) {
   return ArcCurveFrom([&]() { return NewCircleThroughPoint(centre, p); }, 2);
-}
-
-GeoCurve* NewCircleCurveDir(const GeoPoint& centre, const GeoPoint& p, int direction) {
-  GeoCurve* c = NewCircleCurveThrough(centre, p);
-  if (c && direction != 1) {
-    NegateArcBulge(CurveArc(c));
-    UpdateCurveBox(c);
-  }
-  return c;
 }
 
 GeoCurve* NewComplementArcCurve(const GeoCurve* arc) {
@@ -187,16 +144,6 @@ GeoCurve* NewPointCurve(const GeoPoint& point, const GeoPoint& tangentIn, const 
   return c;
 }
 
-GeoCurve* CopyCurveWithStart(const GeoCurve* c, const CurveParam& p) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveStart(r, p) : nullptr;
-}
-
-GeoCurve* CopyCurveWithEnd(const GeoCurve* c, const CurveParam& p) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveEnd(r, p) : nullptr;
-}
-
 GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurveParam* e) {
   CurveParam a = s ? *s : c->start, b = e ? *e : c->end;
   if (std::fabs(a.t - b.t) <= GeoTolerance) return nullptr;
@@ -208,125 +155,8 @@ GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurvePara
   return r;
 }
 
-GeoCurve* CopyCurveWithStartT(const GeoCurve* c, double t) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveStartT(r, t) : nullptr;
-}
-
-GeoCurve* CopyCurveWithEndT(const GeoCurve* c, double t) {
-  GeoCurve* r = CopyCurve(c);
-  return r ? SetCurveEndT(r, t) : nullptr;
-}
-
-GeoCurve* CopyCurveRangeT(const GeoCurve* c, double t1, double t2) {
-  GeoCurve* r = CopyCurve(c);
-  if (r) SetCurveRangeT(r, t1, t2);
-  return r;
-}
-
-GeoCurve* NewPcurveCurve(int capacity, int count) { return PcurveCurveFrom(NewPcurve(capacity, count)); }
-
-GeoCurve* NewPcurveCurveAtPoint(const GeoPoint& p, int capacity) {
-  Pcurve* pc = NewPcurve(capacity < 1 ? 1 : capacity, 1);
-  if (!pc) return nullptr;
-  pc->vertices[0] = PcurveVertex{p.x, p.y, 0};
-  GeoCurve* c = PcurveCurveFrom(pc);
-  if (c) BoxFromPoint(&c->box, p);
-  return c;
-}
-
-GeoCurve* NewPcurveCurveAt(const GeoPoint& p) { return NewPcurveCurveAtPoint(p, 10); }
-
 GeoCurve* NewPcurveCurveFromPoints(const GeoPoint* pts, int n) {
   return PcurveCurveFrom(NewPcurveFromPoints(pts, n));
-}
-
-GeoCurve* PcurveCurveAppendLine(GeoCurve* c, const GeoPoint& p) {
-  if (!IsPcurveCurve(c)) return nullptr;
-  if (!PcurveAppendPoint(CurvePcurve(c), p)) return nullptr;
-  c->end.t += 1;
-  c->end.j += 1;
-  BoxAddPoint(&c->box, p);
-  return c;
-}
-
-GeoCurve* PcurveCurveAppendTangentLine(GeoCurve* c, const GeoPoint& p) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendTangentLine(CurvePcurve(c), p)) : nullptr;
-}
-GeoCurve* PcurveCurveAppendArc3(GeoCurve* c, const GeoPoint& mid, const GeoPoint& end) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcThroughPoint(CurvePcurve(c), mid, end))
-                          : nullptr;
-}
-GeoCurve* PcurveCurveAppendArcAbout(GeoCurve* c, const GeoPoint& centre, const GeoPoint& end) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcAboutCentre(CurvePcurve(c), centre, end))
-                          : nullptr;
-}
-GeoCurve* PcurveCurveAppendTangentArc(GeoCurve* c, const GeoPoint& end) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendTangentArc(CurvePcurve(c), end)) : nullptr;
-}
-GeoCurve* PcurveCurveAppendArcWithTangent(GeoCurve* c, const GeoPoint& end, const GeoPoint& tangent) {
-  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcWithTangent(CurvePcurve(c), end, tangent))
-                          : nullptr;
-}
-GeoCurve* PcurveCurveClose(GeoCurve* c) {
-  return IsPcurveCurve(c) ? Extended(c, ClosePcurve(CurvePcurve(c))) : nullptr;
-}
-
-GeoCurve* PcurveCurveRemoveLast(GeoCurve* c) {
-  if (!IsPcurveCurve(c) || PcurveVertexCount(CurvePcurve(c)) <= 1) return nullptr;
-  if (!PcurveRemoveLastVertex(CurvePcurve(c))) return nullptr;
-  c->end.t -= 1;
-  c->end.j -= 1;
-  UpdateCurveBox(c);
-  return c;
-}
-
-GeoCurve* AppendSpanToPcurveCurve(GeoCurve* pc, const GeoPoint& s, const GeoPoint& e, double bulge,
-                                  double tol) {
-  if (!IsPcurveCurve(pc)) return nullptr;
-  return Extended(pc, PcurveAppendSegment(CurvePcurve(pc), s, e, bulge, tol));
-}
-
-GeoCurve* AppendCurveToPcurveCurve(GeoCurve* pc, const GeoCurve* c, double tol) {
-  GeoPoint s, e;
-  double b;
-  if (!CurveSpan(c, &s, &e, &b)) return nullptr;
-  return AppendSpanToPcurveCurve(pc, s, e, b, tol);
-}
-
-namespace {
-bool StartOf(void* c, GeoPoint* p) { return CurveStartPoint(static_cast<GeoCurve*>(c), p); }
-bool EndOf(void* c, GeoPoint* p) { return CurveEndPoint(static_cast<GeoCurve*>(c), p); }
-}  // namespace
-
-GeoCurve* JoinCurvesToPcurve(GeoList* curves, double tol) {
-  ChainCurvesByNearestEnds(curves, StartOf, EndOf, false, curves);
-  auto* first = static_cast<GeoCurve*>(ListFirstData(curves));
-  GeoPoint s;
-  if (!first || !CurveStartPoint(first, &s)) return nullptr;
-  GeoCurve* pc = NewPcurveCurveAt(s);
-  if (!pc) return nullptr;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n))
-    if (!AppendCurveToPcurveCurve(pc, static_cast<GeoCurve*>(ListData(n)), tol)) break;
-  return pc;
-}
-
-GeoList* JoinCurvesToPcurves(GeoList* curves, double tol, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  ChainCurvesByNearestEnds(curves, StartOf, EndOf, false, curves);
-  GeoCurve* pc = nullptr;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
-    auto* c = static_cast<GeoCurve*>(ListData(n));
-    if (pc && AppendCurveToPcurveCurve(pc, c, tol)) continue;
-    if (pc) ListAppend(out, pc);
-    GeoPoint s;
-    pc = CurveStartPoint(c, &s) ? NewPcurveCurveAt(s) : nullptr;
-    if (!pc) break;
-    AppendCurveToPcurveCurve(pc, c, tol);
-  }
-  if (pc) ListAppend(out, pc);
-  return out;
 }
 
 GeoCurve* ExplodePcurveSegment(const GeoCurve* c, int i) {

@@ -46,29 +46,6 @@ int IntersectKernels(const GeoCurve* c1, const GeoCurve* c2, double* t1s, double
   return ArcArcIntersect(*CurveArc(c1), *CurveArc(c2), t1s, t2s, pts, types, flags);
 }
 
-int KeepInRange(const GeoCurve* c1, const GeoCurve* c2, double* t1s, double* t2s, GeoPoint* pts,
-                int* types, unsigned char* flags, int n) {
-  int k = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!InRange(c1, t1s[i]) || !InRange(c2, t2s[i])) continue;
-    t1s[k] = t1s[i];
-    t2s[k] = t2s[i];
-    pts[k] = pts[i];
-    types[k] = types[i];
-    if (flags) flags[k] = flags[i];
-    ++k;
-  }
-  return k;
-}
-
-int IntersectInRange(const GeoCurve* c1, const GeoCurve* c2, double* t1s, double* t2s,
-                     GeoPoint* pts, int* types, unsigned char* flags) {
-  if (c1 != c2 && IsLineOrArc(c1) && IsLineOrArc(c2) && !BoxesOverlapTol(c1->box, c2->box)) return 0;
-  int n = IntersectKernels(c1, c2, t1s, t2s, pts, types, flags);
-  if (n <= 0) return n;
-  return KeepInRange(c1, c2, t1s, t2s, pts, types, flags, n);
-}
-
 int SelfIntersectCurve(const GeoCurve* c, GeoList* out) {
   if (c->kind != kCurvePcurve) return 0;
   int n = SelfIntersectPcurve(CurvePcurve(c), out);

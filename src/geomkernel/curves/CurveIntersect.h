@@ -20,14 +20,8 @@ int SelfIntersectCurve(const GeoCurve* c, GeoList* out);
 int IntersectCurvesRaw(const GeoCurve* c1, const GeoCurve* c2, GeoList* out);
 int CoincidentLineRecords(const GeoCurve* c1, const GeoCurve* c2, GeoList* out);
 int CoincidentArcRecords(const GeoCurve* c1, const GeoCurve* c2, GeoList* out);
-/// Line and arc curves into arrays (room for kMaxArcResults), filtered by both ranges.
-int IntersectInRange(const GeoCurve* c1, const GeoCurve* c2, double* t1s, double* t2s,
-                     GeoPoint* pts, int* types, unsigned char* flags);
 /// The kernels on the whole carriers, t1s always on c1.
 int IntersectKernels(const GeoCurve* c1, const GeoCurve* c2, double* t1s, double* t2s,
                      GeoPoint* pts, int* types, unsigned char* flags);
-/// Keeps the entries inside both widened ranges, compacting them in order (flags included).
-int KeepInRange(const GeoCurve* c1, const GeoCurve* c2, double* t1s, double* t2s, GeoPoint* pts,
-                int* types, unsigned char* flags, int n);
 
 }  // namespace orvel

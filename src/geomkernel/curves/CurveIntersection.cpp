@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "geomkernel/numerics/GeoAlloc.h"
-#include "geomkernel/numerics/GeoDebug.h"
 #include "geomkernel/numerics/GeoList.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
@@ -82,30 +81,6 @@ int DropClosedEndDuplicates(const CurveParam& end, int side, GeoList* list, int 
     node = prev;
   }
   return removed;
-}
-
-void DumpIntersection(const CurveIntersection* r, FILE* stream) {
-  PrintNewline(stream);
-  if (r->type < 0) PrintString(stream, "Coincident segments\n");
-  PrintString(stream, "t1 = ");
-  PrintDouble(stream, r->t1);
-  PrintTab(stream);
-  PrintString(stream, "j1 = ");
-  PrintInt(stream, r->j1);
-  PrintTab(stream);
-  PrintString(stream, "t2 = ");
-  PrintDouble(stream, r->t2);
-  PrintTab(stream);
-  PrintString(stream, "j2 = ");
-  PrintInt(stream, r->j2);
-  PrintNewline(stream);
-  PrintString(stream, "pt\t");
-  PrintPoint(stream, r->pt);
-  PrintString(stream, "\t, dist = \t");
-  PrintDouble(stream, r->dist);
-  PrintNewline(stream);
-  if (r->type > 0)
-    PrintString(stream, r->type % 2 ? "Transversal intersection\n" : "Tangential intersection\n");
 }
 
 }  // namespace orvel

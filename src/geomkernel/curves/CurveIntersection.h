@@ -4,8 +4,6 @@
 // a stretch where the curves coincide, -1 a single touching point of coinciding stretches.
 #pragma once
 
-#include <cstdio>
-
 #include "geomkernel/curves/CurveParam.h"
 #include "geomkernel/numerics/GeoPoint.h"
 
@@ -39,6 +37,5 @@ void SwapIntersectionSides(GeoList* list, int n);
 /// Among the last n records, removes positive-type records at `end` on side 1 (j1, t1) or 2
 /// (j2, t2); returns the number removed.
 int DropClosedEndDuplicates(const CurveParam& end, int side, GeoList* list, int n);
-void DumpIntersection(const CurveIntersection* r, FILE* stream);
 
 }  // namespace orvel

@@ -317,31 +317,6 @@ bool CurveRightmostPoint(const GeoCurve* c, double* xmax, CurveParam* param) {
   return true;
 }
 
-int CurveTangentParallelParams(const GeoCurve* c, double theta, CurveParam* out) {
-  if (!IsArcCurve(c) || ArcOf(c).collapsed) return 0;
-  ArcPiece pieces[2];
-  int n = ArcPieces(c, pieces);
-  int count = 0;
-  double st = std::sin(theta), ct = std::cos(theta);
-  for (int i = 0; i < n; ++i) {
-    const BulgeArc& a = pieces[i].arc;
-    double dx = a.x2 - a.x1, dy = a.y2 - a.y1, b0 = a.bulge;
-    double s = 2 * b0 / (1 + b0 * b0), cc = (1 - b0 * b0) / (1 + b0 * b0);
-    double k0 = (dx * cc + dy * s) * st - (cc * dy - s * dx) * ct;
-    double k1 = dx * st - dy * ct;
-    double k2 = (dx * cc - dy * s) * st - (cc * dy + s * dx) * ct;
-    double roots[2];
-    int kinds[2];
-    if (SolveBezierQuadratic(k0, k1, k2, roots, kinds) <= 0) continue;
-    for (int r = 0; r < 2 && kinds[r] != 0 && count < 4; ++r) {
-      if (roots[r] < pieces[i].a - GeoResolution || roots[r] > pieces[i].b + GeoResolution) continue;
-      double t = roots[r] + pieces[i].offset;
-      out[count++] = MakeParam(t, static_cast<int>(t));
-    }
-  }
-  return count;
-}
-
 double CurveSize(const GeoCurve* c) {
   if (IsLineCurve(c)) {
     return LineLength(LineOf(c), c->start.t, c->end.t);
@@ -416,10 +391,6 @@ int ArcHullPolygon(const GeoCurve* c, int n, GeoPoint* out) {
   return n;
 }
 
-bool IsHorizontalLine(const GeoCurve* c) {
-  return IsLineCurve(c) && std::fabs(LineOf(c).y2 - LineOf(c).y1) <= GeoTolerance;
-}
-
 int CurveSegmentCount(const GeoCurve* c, double t0, double t1, double eps) {
   if (!c) return 0;
   if (std::fabs(t1 - t0) <= GeoResolution || IsLineCurve(c)) return 1;
@@ -452,32 +423,6 @@ int CurveSegmentCount(const GeoCurve* c, double t0, double t1, double eps) {
     total += n;
   }
   return total;
-}
-
-int CurveBoxSide(const GeoCurve* c, double y) {
-  if (c->box.ymin > y) return 1;
-  if (c->box.ymax < y) return -1;
-  return 0;
-}
-
-int CurveListBoxSide(const GeoList* curves, double y) {
-  if (ListCount(curves) == 0) return 0;
-  GeoBox b = NodeCurve(ListFirst(curves))->box;
-  for (GeoListNode* n = ListSecond(curves); n; n = ListNext(n)) BoxAddBox(&b, NodeCurve(n)->box);
-  if (b.ymin > y) return 1;
-  if (b.ymax < y) return -1;
-  return 0;
-}
-
-int CurveListSide(const GeoList* curves, double y) {
-  int last = 0, seen = 0;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
-    int s = CurveBoxSide(NodeCurve(n), y);
-    if (seen != 0 && s != seen) return 0;
-    if (s != 0) seen = s;
-    last = s;
-  }
-  return last;
 }
 
 }  // namespace orvel

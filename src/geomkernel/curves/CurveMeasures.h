@@ -26,20 +26,13 @@ int CurveRayCrossingsAtAngle(const GeoCurve* c, const GeoPoint& p, double cs, do
 double CurveSignedArea(const GeoCurve* c, const GeoPoint* ref);
 /// True when this curve raised the running maximum x; param receives where.
 bool CurveRightmostPoint(const GeoCurve* c, double* xmax, CurveParam* param);
-/// Parameters (up to 4) where the arc's tangent is parallel to (cos theta, sin theta).
-int CurveTangentParallelParams(const GeoCurve* c, double theta, CurveParam* out);
 /// Line: length of the piece; arc: max(chord, sagitta); -1 for other kinds.
 double CurveSize(const GeoCurve* c);
 /// True when the piece is negligible below d; may flatten a nearly straight arc.
 bool IsCurveShort(GeoCurve* c, double d);
 /// Polygon of n (3 or 4) points enclosing the arc piece; returns n, 0 for other kinds.
 int ArcHullPolygon(const GeoCurve* c, int n, GeoPoint* out);
-bool IsHorizontalLine(const GeoCurve* c);
 /// Number of chords that approximate the piece t0..t1 within the chord error eps.
 int CurveSegmentCount(const GeoCurve* c, double t0, double t1, double eps);
-/// 1 when the curve lies above the line y, -1 below, 0 crossing.
-int CurveBoxSide(const GeoCurve* c, double y);
-int CurveListBoxSide(const GeoList* curves, double y);
-int CurveListSide(const GeoList* curves, double y);
 
 }  // namespace orvel

@@ -1,4 +1,4 @@
-// Curve offsets and transforms.
+// Curve offsets and rigid moves.
 #include "geomkernel/curves/CurveOffset.h"
 
 #include <cmath>
@@ -158,46 +158,11 @@ GeoCurve* RotateCurveCS(GeoCurve* c, const GeoPoint& centre, double cs, double s
   return c;
 }
 
-GeoCurve* RotateCurve(GeoCurve* c, const GeoPoint& centre, double angle) {
-  return RotateCurveCS(c, centre, std::cos(angle), std::sin(angle));
-}
-
-GeoCurve* ScaleCurve(GeoCurve* c, const GeoPoint& centre, double s) {
-  GeoPoint v{(1 - s) * centre.x, (1 - s) * centre.y};
-  switch (c->kind) {
-    case kCurveLine: ScaleLine(*CurveLine(c), v, s, CurveLine(c)); break;
-    case kCurveArc: ScaleArc(*CurveArc(c), v, s, CurveArc(c)); break;
-    case kCurvePcurve: ScalePcurve(CurvePcurve(c), centre, s); break;
-    default: return c;
-  }
-  UpdateCurveBox(c);
-  return c;
-}
-
 GeoCurve* MirrorCurve(GeoCurve* c, const GeoPoint& q, const GeoPoint& n) {
   switch (c->kind) {
     case kCurveLine: MirrorLine(*CurveLine(c), q, n, CurveLine(c)); break;
     case kCurveArc: MirrorArc(*CurveArc(c), q, n, CurveArc(c)); break;
     case kCurvePcurve: MirrorPcurve(CurvePcurve(c), q, n); break;
-    default: return c;
-  }
-  UpdateCurveBox(c);
-  return c;
-}
-
-GeoCurve* MirrorCurveInLine(GeoCurve* c, const GeoLine& line) {
-  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
-  NormaliseVector(n, &n);
-  return MirrorCurve(c, GeoPoint{line.x1, line.y1}, n);
-}
-
-GeoCurve* TransformCurve(GeoCurve* c, const GeoXform& m) {
-  switch (c->kind) {
-    case kCurveLine: TransformLine(*CurveLine(c), m, CurveLine(c)); break;
-    case kCurveArc:
-      if (!TransformArcGeometry(*CurveArc(c), m, CurveArc(c))) return nullptr;
-      break;
-    case kCurvePcurve: TransformPcurve(CurvePcurve(c), m); break;
     default: return c;
   }
   UpdateCurveBox(c);

@@ -1,9 +1,8 @@
 // Offsets of GeoCurves (a positive distance lies to the right of the curve's direction) and
-// their transforms (in place; each recomputes the box and returns the curve).
+// their rigid moves (in place; each recomputes the box and returns the curve).
 #pragma once
 
 #include "geomkernel/curves/GeoCurve.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -24,12 +23,7 @@ int OffsetPcurveCurveToList(const GeoCurve* c, double d, GeoList* out);
 
 GeoCurve* TranslateCurve(GeoCurve* c, const GeoPoint& v);
 GeoCurve* RotateCurveCS(GeoCurve* c, const GeoPoint& centre, double cs, double sn);
-GeoCurve* RotateCurve(GeoCurve* c, const GeoPoint& centre, double angle);
-GeoCurve* ScaleCurve(GeoCurve* c, const GeoPoint& centre, double s);
 /// Mirror image in the line through q with unit normal n.
 GeoCurve* MirrorCurve(GeoCurve* c, const GeoPoint& q, const GeoPoint& n);
-GeoCurve* MirrorCurveInLine(GeoCurve* c, const GeoLine& line);
-/// Null (curve unchanged) for an arc under a transform that is no similarity.
-GeoCurve* TransformCurve(GeoCurve* c, const GeoXform& m);
 
 }  // namespace orvel

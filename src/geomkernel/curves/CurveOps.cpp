@@ -1,4 +1,4 @@
-// Curve operations: connecting, refitting, walking, two-sided offsets and list normalisation.
+// Curve operations: connecting, refitting and list normalisation.
 #include "geomkernel/curves/CurveOps.h"
 
 #include <algorithm>
@@ -354,84 +354,6 @@ GeoCurve* MoveCurveEndPoint(GeoCurve* c, const GeoPoint& p, bool atStart) {
 GeoCurve* MoveCurveStart(GeoCurve* c, const GeoPoint& p) { return MoveCurveEndPoint(c, p, true); }
 GeoCurve* MoveCurveEnd(GeoCurve* c, const GeoPoint& p) { return MoveCurveEndPoint(c, p, false); }
 
-bool ArcAdvance(const GeoCurve* c, double t0, double L, int dir, CurveParam* out) {
-  const GeoArc& arc = *CurveArc(c);
-  double R = ArcRadius(arc);
-  out->t = t0;
-  out->j = static_cast<int>(t0);
-  if (R <= 0) return false;  // a collapsed arc has no turning angle
-  GeoPoint C, P, T;
-  ArcCentre(arc, &C);
-  ArcPointAt(arc, t0, &P, &T);
-  GeoPoint u{P.x - C.x, P.y - C.y}, w = Unit(T);
-  ScaleVector(w, R, &w);
-  double phi = L / R, sn = dir == 1 ? std::sin(phi) : -std::sin(phi);
-  GeoPoint Q{C.x + std::cos(phi) * u.x + sn * w.x, C.y + std::cos(phi) * u.y + sn * w.y};
-  double t;
-  if (!ProjectPointOnArc(arc, 0, 2, Q, &t, nullptr)) return false;
-  const double e = GeoResolution;
-  if (dir == 1 && t < t0 - e) {
-    if (std::fabs(t) > e) {
-      out->t = 2.0;
-      return false;
-    }
-    t = 2.0;
-  } else if (dir != 1 && t > t0 + e) {
-    if (std::fabs(t - 2) > e) {
-      out->t = 0.0;
-      return false;
-    }
-    t = 0.0;
-  }
-  out->t = t;
-  out->j = static_cast<int>(t);
-  return true;
-}
-
-bool AdvanceAlongCurve(const GeoCurve* c, const CurveParam* from, const CurveParam* to, double L,
-                       int dir, CurveParam* out) {
-  double t0 = from ? from->t : (dir == 1 ? c->start.t : c->end.t);
-  double t1 = to ? to->t : (dir == 1 ? c->end.t : c->start.t);
-  double lo = dir == 1 ? t0 : t1, hi = dir == 1 ? t1 : t0;
-  if (c->kind == kCurveLine) {
-    double len = LineLength(*CurveLine(c), 0, 1);
-    double delta = len <= GeoTolerance ? 0 : L / len;
-    out->t = dir == 1 ? t0 + delta : t0 - delta;
-    if (out->t > hi + GeoResolution) {
-      out->j = 2;
-      return false;
-    }
-    if (out->t < lo - GeoResolution) {
-      out->j = 0;
-      return false;
-    }
-    out->j = 1;
-    return true;
-  }
-  if (c->kind == kCurveArc) return ArcAdvance(c, t0, L, dir, out);
-  return false;
-}
-
-void OffsetCurveBothSides(const GeoCurve* c, double d, GeoCurve** off1, GeoCurve** off2,
-                          GeoCurve** startCap, GeoCurve** endCap) {
-  GeoCurve* a = OffsetCurve(c, d);
-  GeoCurve* b = OffsetCurve(c, -d);
-  *off1 = *off2 = nullptr;
-  if (!a && !b) return;
-  if (!a) a = CopyCurve(c);
-  if (!b) b = CopyCurve(c);
-  *off1 = a;
-  *off2 = b;
-  if (!a || !b) return;
-  GeoPoint S1, E1, S2, E2;
-  CurveStartPoint(a, &S1);
-  CurveEndPoint(a, &E1);
-  CurveStartPoint(b, &S2);
-  CurveEndPoint(b, &E2);
-  *startCap = NewArcCurveFromBulge(S2, S1, 1.0);
-  *endCap = NewArcCurveFromBulge(E1, E2, 1.0);
-}
-
 bool NormaliseCurveList(GeoList* list) {
   bool changed = false;
   for (GeoListNode* n = ListFirst(list); n;) {
@@ -465,56 +387,6 @@ bool NormaliseCurveList(GeoList* list) {
     n = next;
   }
   return changed;
-}
-
-bool FarthestPointOnCurve(const GeoCurve* c, const GeoPoint& p, const double* a, const double* b,
-                          GeoPoint* out) {
-  double ta = a ? *a : c->start.t, tb = b ? *b : c->end.t;
-  auto farther = [&](const GeoPoint& x, const GeoPoint& y) {
-    return PointDistanceSquared(y, p) > PointDistanceSquared(x, p) ? y : x;
-  };
-  if (c->kind == kCurveLine) {
-    *out = farther(LineAt(*CurveLine(c), ta), LineAt(*CurveLine(c), tb));
-    return true;
-  }
-  if (c->kind != kCurveArc) return false;
-  BulgeArc arc = *CurveArc(c);
-  if (ta > GeoResolution || tb < 1 - GeoResolution) BulgeSubArc(arc, ta, tb, &arc);
-  if (std::fabs(arc.bulge) <= GeoResolution / 4) {
-    *out = farther(ArcStartPoint(arc), ArcEndPoint(arc));
-    return true;
-  }
-  GeoPoint C;
-  BulgeArcCentre(arc, &C);
-  if (PointsCoincide(p, C)) {
-    BulgeArcEvaluate(arc, 0.5, out, nullptr);
-    return true;
-  }
-  GeoPoint best = farther(ArcStartPoint(arc), ArcEndPoint(arc));
-  double R = BulgeArcRadius(arc), len = PointDistance2(p, C);
-  GeoPoint v{(p.x - C.x) / len * R, (p.y - C.y) / len * R};
-  for (GeoPoint q : {GeoPoint{C.x + v.x, C.y + v.y}, GeoPoint{C.x - v.x, C.y - v.y}}) {
-    double t;
-    if (BulgeArcParamOfPoint(arc, q, &t, nullptr) && t >= 0 && t <= 1 &&
-        PointDistanceSquared(q, p) > PointDistanceSquared(best, p))
-      best = q;
-  }
-  *out = best;
-  return true;
-}
-
-bool ArcConsumeLength(const GeoCurve* arc, int dir, double ta, double tb, double* remaining,
-                      GeoPoint* outPoint, CurveParam* outParam) {
-  CurveParam r;
-  if (ArcAdvance(arc, ta, *remaining, dir, &r) && r.t >= ta - GeoResolution &&
-      r.t <= tb + GeoResolution) {
-    *remaining = 0;
-    ArcPointAt(*CurveArc(arc), r.t, outPoint, nullptr);
-    *outParam = CurveParam{r.t, 0};
-    return true;
-  }
-  *remaining -= ArcLength(*CurveArc(arc), std::min(ta, tb), std::max(ta, tb));
-  return false;
 }
 
 }  // namespace orvel

@@ -1,7 +1,6 @@
 // Operations that change one or two line or arc curves: joining the adjoining ends of two
 // consecutive loop edges in one point (ConnectCurves), moving a curve's start or end while
-// keeping its parametrisation, walking a length along a curve, the two-sided offset with
-// half-circle caps, the normalisation of a curve list before chaining, and the farthest point.
+// keeping its parametrisation, and the normalisation of a curve list before chaining.
 // Polylines and corner points are refused (false, nothing changed) unless stated otherwise.
 //
 // Edge senses: +1 runs from the curve's start parameter to its end, -1 the other way; the joint
@@ -45,22 +44,7 @@ void RebuildArcStart(GeoCurve* arc, double fixed, int sense, const GeoPoint& X);
 
 GeoCurve* MoveCurveStart(GeoCurve* c, const GeoPoint& p);
 GeoCurve* MoveCurveEnd(GeoCurve* c, const GeoPoint& p);
-/// The parameter reached after arc length L from `from` (default: the start for dir 1, else
-/// the end) toward `to`; false when it falls outside (lines) or cannot be reached.
-bool AdvanceAlongCurve(const GeoCurve* c, const CurveParam* from, const CurveParam* to, double L,
-                       int dir, CurveParam* out);
-/// Arc walk: the point at arc length L from t0 along (dir 1) or against the tangent.
-bool ArcAdvance(const GeoCurve* c, double t0, double L, int dir, CurveParam* out);
-/// off1 = offset +d, off2 = offset -d (a copy where an offset fails), and the two half-circle
-/// caps; all four null when both offsets fail.
-void OffsetCurveBothSides(const GeoCurve* c, double d, GeoCurve** off1, GeoCurve** off2,
-                          GeoCurve** startCap, GeoCurve** endCap);
 /// Splits full circles into halves and explodes polylines; true when anything changed.
 bool NormaliseCurveList(GeoList* list);
-bool FarthestPointOnCurve(const GeoCurve* c, const GeoPoint& p, const double* a, const double* b,
-                          GeoPoint* out);
-/// Walks `remaining` along the arc stretch ta..tb; true (remaining 0) when it ends inside.
-bool ArcConsumeLength(const GeoCurve* arc, int dir, double ta, double tb, double* remaining,
-                      GeoPoint* outPoint, CurveParam* outParam);
 
 }  // namespace orvel

@@ -161,39 +161,12 @@ double BulgeArcSweep(const BulgeArc& arc, double t0, double t1) {
   return std::fabs(4 * std::atan(SubArcBulge(b, t0, t1)));
 }
 
-double BulgeArcAngleAt(const BulgeArc& arc, double t) {
-  if (t > 1) return BulgeAngleAtParam(t - 1, 1 / arc.bulge);
-  return BulgeAngleAtParam(t, arc.bulge);
-}
-
-double BulgeArcParamAtAngle(const BulgeArc& arc, double a) {
-  double sweep = 4 * std::atan(arc.bulge);
-  if (a > sweep) return 1 + BulgeParamAtAngle(a - sweep, 1 / arc.bulge);
-  return BulgeParamAtAngle(a, arc.bulge);
-}
-
 int BulgeArcDirection(const BulgeArc& arc) { return arc.bulge > 0 ? 1 : -1; }
-double GetBulge(const BulgeArc& arc) { return arc.bulge; }
 
 void BulgeArcEnds(const BulgeArc& arc, GeoPoint* start, GeoPoint* end, double* bulge) {
   if (start) *start = ArcStartPoint(arc);
   if (end) *end = ArcEndPoint(arc);
   if (bulge) *bulge = arc.bulge;
-}
-
-bool BulgeArcData(const BulgeArc& arc, GeoPoint* centre, GeoPoint* end, double* radius,
-                  double* startAngle, double* sweep, int* direction) {
-  if (end) *end = ArcEndPoint(arc);
-  double r = BulgeArcRadius(arc);
-  if (IsStraightBulge(arc) || r < 0) return false;
-  GeoPoint C;
-  BulgeArcCentre(arc, &C);
-  if (centre) *centre = C;
-  if (radius) *radius = r;
-  if (startAngle) *startAngle = VectorAngle(GeoPoint{arc.x1 - C.x, arc.y1 - C.y});
-  if (sweep) *sweep = 4 * std::atan(arc.bulge);
-  if (direction) *direction = BulgeArcDirection(arc);
-  return true;
 }
 
 BulgeArc* BulgeSubArc(const BulgeArc& arc, double t0, double t1, BulgeArc* out) {
@@ -213,21 +186,6 @@ bool BulgeArcSegmentData(const BulgeArc& arc, double t0, double t1, GeoPoint* st
   return true;
 }
 
-BulgeArc* BulgeParentArc(const BulgeArc& arc, double a, double b, BulgeArc* out) {
-  if (std::fabs(b - a) <= GeoResolution) return nullptr;
-  return BulgeSubArc(arc, -a / (b - a), (1 - a) / (b - a), out);
-}
-
-BulgeArc* SplitBulgeArc(const BulgeArc& arc, BulgeArc* first, BulgeArc* second) {
-  GeoPoint m;
-  BulgeArcEvaluate(arc, 0.5, &m, nullptr);
-  double h = HalfBulge(arc.bulge);
-  BulgeArc src = arc;
-  *first = BulgeArc{src.x1, src.y1, h, m.x, m.y};
-  *second = BulgeArc{m.x, m.y, h, src.x2, src.y2};
-  return second;
-}
-
 BulgeArc* ReverseBulgeArc(const BulgeArc& arc, BulgeArc* out) {
   BulgeArc r{arc.x2, arc.y2, -arc.bulge, arc.x1, arc.y1};
   *out = r;
@@ -239,19 +197,6 @@ BulgeArc* ComplementBulgeArc(const BulgeArc& arc, BulgeArc* out) {
   BulgeArc r{arc.x2, arc.y2, 1 / arc.bulge, arc.x1, arc.y1};
   *out = r;
   return out;
-}
-
-void NegateBulge(BulgeArc* arc) { arc->bulge = -arc->bulge; }
-
-bool TangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q, GeoPoint* centre) {
-  GeoPoint f{Q.x - P.x, Q.y - P.y};
-  if (IsZeroVector(f) || IsZeroVector(v)) return false;
-  double ff = DotProduct(f, f), vv = DotProduct(v, v), fv = DotProduct(f, v);
-  double k = 2 * (ff * vv - fv * fv);
-  if (std::fabs(k) <= GeoResolution) return false;
-  MakePoint(P.x + f.x * ff * vv / k - v.x * ff * fv / k, P.y + f.y * ff * vv / k - v.y * ff * fv / k,
-            centre);
-  return true;
 }
 
 bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* tOut, GeoPoint* proj) {
@@ -352,12 +297,6 @@ void BulgeArcBox(const BulgeArc& arc, double t0, double t1, GeoBox* box) {
   BulgeArcExtendBoxWith(arc, half, t0, t1, box);
 }
 
-BulgeArc* CopyBulgeArc(const BulgeArc* arc, BulgeArc* out) {
-  if (!arc || !out) return nullptr;
-  *out = *arc;
-  return out;
-}
-
 // ---- Arc layer ----
 
 void ArcEvaluate(const GeoArc& arc, double t, int n, GeoPoint* out) {
@@ -399,13 +338,8 @@ double ArcLength(const GeoArc& arc, double t0, double t1) {
 double ArcSweep(const GeoArc& arc, double t0, double t1) {
   return arc.collapsed ? 0 : BulgeArcSweep(arc, t0, t1);
 }
-double ArcAngleAt(const GeoArc& arc, double t) { return arc.collapsed ? 0 : BulgeArcAngleAt(arc, t); }
-double ArcParamAtAngle(const GeoArc& arc, double a) {
-  return arc.collapsed ? 0 : BulgeArcParamAtAngle(arc, a);
-}
 int ArcDirection(const GeoArc& arc) { return arc.collapsed ? 0 : BulgeArcDirection(arc); }
 double ArcRadius(const GeoArc& arc) { return arc.collapsed ? 0 : BulgeArcRadius(arc); }
-double ArcBulge(const GeoArc& arc) { return arc.collapsed ? 0 : arc.bulge; }
 GeoPoint* ArcCentre(const GeoArc& arc, GeoPoint* out) { return BulgeArcCentre(arc, out); }
 
 bool ArcSegmentData(const GeoArc& arc, double t0, double t1, GeoPoint* start, GeoPoint* end,
@@ -418,11 +352,6 @@ bool ArcCurvature(const GeoArc& arc, double* k) {
   if (arc.collapsed) return false;
   *k = BulgeArcCurvature(arc);
   return true;
-}
-
-bool ArcTangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q,
-                            GeoPoint* centre) {
-  return TangentCircleCentre(P, v, Q, centre);
 }
 
 GeoArc* ComplementArc(const GeoArc& arc, GeoArc* out) {
@@ -442,9 +371,6 @@ GeoArc* ReverseArc(const GeoArc& arc, GeoArc* out) {
   out->collapsed = flag;
   return out;
 }
-
-void NegateArcBulge(GeoArc* arc) { NegateBulge(arc); }
-bool IsArcCollapsed(const GeoArc& arc) { return arc.collapsed != 0; }
 
 void ArcBox(const GeoArc& arc, double t0, double t1, GeoBox* box) {
   // The centre is wanted only by a collapsed arc and a whole circle.
@@ -560,10 +486,6 @@ int ArcAxisExtremes(const GeoArc& arc, double t0, double t1, int axis, GeoList* 
   return count;
 }
 
-int SetArcPoolSize(int capacity) {
-  if (gArcPool.live == 0) gArcPool.capacity = capacity;
-  return gArcPool.capacity;
-}
 int LiveArcCount() { return gArcPool.live; }
 GeoArc* NewArcGeometry() { return static_cast<GeoArc*>(PoolGet(&gArcPool, sizeof(GeoArc))); }
 void FreeArcGeometry(GeoArc* arc) { PoolPut(arc, &gArcPool, nullptr); }

@@ -48,30 +48,16 @@ double BulgeArcLength(const BulgeArc& arc);
 double BulgeArcCurvature(const BulgeArc& arc);
 /// Absolute sweep of the stretch t0..t1, t in [0, 2].
 double BulgeArcSweep(const BulgeArc& arc, double t0, double t1);
-double BulgeArcAngleAt(const BulgeArc& arc, double t);
-double BulgeArcParamAtAngle(const BulgeArc& arc, double a);
 /// +1 when b > 0, else -1.
 int BulgeArcDirection(const BulgeArc& arc);
-double GetBulge(const BulgeArc& arc);
 void BulgeArcEnds(const BulgeArc& arc, GeoPoint* start, GeoPoint* end, double* bulge);
-/// Centre, end (always written), radius, start angle, signed sweep, direction; false for a
-/// straight arc.
-bool BulgeArcData(const BulgeArc& arc, GeoPoint* centre, GeoPoint* end, double* radius,
-                  double* startAngle, double* sweep, int* direction);
 /// The stretch t0..t1 as a bulge arc; out may be the input.
 BulgeArc* BulgeSubArc(const BulgeArc& arc, double t0, double t1, BulgeArc* out);
 bool BulgeArcSegmentData(const BulgeArc& arc, double t0, double t1, GeoPoint* start, GeoPoint* end,
                          double* bulge);
-/// The arc of which `arc` is the stretch a..b; null when |b - a| <= GeoResolution.
-BulgeArc* BulgeParentArc(const BulgeArc& arc, double a, double b, BulgeArc* out);
-/// The two halves; returns the second.
-BulgeArc* SplitBulgeArc(const BulgeArc& arc, BulgeArc* first, BulgeArc* second);
 BulgeArc* ReverseBulgeArc(const BulgeArc& arc, BulgeArc* out);
 /// The rest of the circle (S and E swapped, bulge 1/b); null for a straight arc.
 BulgeArc* ComplementBulgeArc(const BulgeArc& arc, BulgeArc* out);
-void NegateBulge(BulgeArc* arc);
-/// Centre of the circle through P and Q tangent to v at P; false when undefined.
-bool TangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q, GeoPoint* centre);
 /// Parameter of the radial projection of q; true when it falls on the arc (t unclamped).
 bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* t, GeoPoint* proj);
 /// Projection on the arc and L1 distance to it within e (dist: Euclidean).
@@ -80,28 +66,20 @@ bool PointOnBulgeArc(const BulgeArc& arc, const GeoPoint& q, double e, double* t
 int BulgeArcAxisRoots(const BulgeArc& arc, int axis, double params[2]);
 void BulgeArcBox(const BulgeArc& arc, double t0, double t1, GeoBox* box);
 void BulgeArcExtendBox(const BulgeArc& arc, double t0, double t1, GeoBox* box);
-BulgeArc* CopyBulgeArc(const BulgeArc* arc, BulgeArc* out);
 
 // ---- Arc layer (whole GeoArc, t in [0, 2]) ----
 void ArcEvaluate(const GeoArc& arc, double t, int n, GeoPoint* out);
 void ArcPointAt(const GeoArc& arc, double t, GeoPoint* pt, GeoPoint* tangent);
 double ArcLength(const GeoArc& arc, double t0, double t1);
 double ArcSweep(const GeoArc& arc, double t0, double t1);
-double ArcAngleAt(const GeoArc& arc, double t);
-double ArcParamAtAngle(const GeoArc& arc, double a);
 int ArcDirection(const GeoArc& arc);
 double ArcRadius(const GeoArc& arc);
-double ArcBulge(const GeoArc& arc);
 GeoPoint* ArcCentre(const GeoArc& arc, GeoPoint* out);
 bool ArcSegmentData(const GeoArc& arc, double t0, double t1, GeoPoint* start, GeoPoint* end,
                     double* bulge);
 bool ArcCurvature(const GeoArc& arc, double* k);
-bool ArcTangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q,
-                            GeoPoint* centre);
 GeoArc* ComplementArc(const GeoArc& arc, GeoArc* out);
 GeoArc* ReverseArc(const GeoArc& arc, GeoArc* out);
-void NegateArcBulge(GeoArc* arc);
-bool IsArcCollapsed(const GeoArc& arc);
 void ArcBox(const GeoArc& arc, double t0, double t1, GeoBox* box);
 bool PointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, double e, double* t,
                 double* dist);
@@ -113,8 +91,6 @@ bool PointProjectsOnCircle(const GeoArc& arc, const GeoPoint& q);
 /// Appends AxisExtreme records of the stretch; returns the count (-1 per failed allocation).
 int ArcAxisExtremes(const GeoArc& arc, double t0, double t1, int axis, GeoList* list);
 
-/// Sets the cache capacity of the arc pool (only while no arc is live); returns it.
-int SetArcPoolSize(int capacity);
 /// Live GeoArc records (leak checks).
 int LiveArcCount();
 GeoArc* NewArcGeometry();

@@ -32,25 +32,10 @@ bool IsFullCircle(const GeoCurve* c) {
 }
 }  // namespace
 
-int SetCurvePoolCapacity(int capacity) {
-  if (gCurvePool.live == 0) gCurvePool.capacity = capacity;
-  return gCurvePool.capacity;
-}
 int LiveCurveCount() { return gCurvePool.live; }
 
 GeoCurve* NewCurveRecord() {
   return static_cast<GeoCurve*>(PoolGet(&gCurvePool, sizeof(GeoCurve)));
-}
-
-GeoCurve* NewEmptyCurve() {
-  GeoCurve* c = NewCurveRecord();
-  if (!c) return nullptr;
-  c->kind = kCurveLine;
-  c->geometry = nullptr;
-  c->box = GeoBox{0, 0, 0, 0};
-  c->start = CurveParam{0, 0};
-  c->end = CurveParam{0, 0};
-  return c;
 }
 
 void FreeCurveGeometry(void* curve) {
@@ -123,13 +108,6 @@ GeoCurve* SetCurveStartChecked(GeoCurve* c, const CurveParam& p) {
 GeoCurve* SetCurveEndChecked(GeoCurve* c, const CurveParam& p) {
   return p.t < c->start.t ? nullptr : SetCurveEnd(c, p);
 }
-GeoCurve* SetCurveRange(GeoCurve* c, const CurveParam* s, const CurveParam* e) {
-  if (s && e && s->t > e->t) return nullptr;
-  if (s) c->start = *s;
-  if (e) c->end = *e;
-  UpdateCurveBox(c);
-  return c;
-}
 GeoCurve* SetCurveStartT(GeoCurve* c, double t) {
   CurveParam p{t, 0};
   return SetCurveStart(c, *NormaliseParamIndex(c, &p));
@@ -143,15 +121,6 @@ GeoCurve* SetCurveRangeT(GeoCurve* c, double t1, double t2) {
   SetCurveStartT(c, t1);
   return SetCurveEndT(c, t2);
 }
-
-int CompareParamToRange(const GeoCurve* c, double t) {
-  if (t <= c->start.t - GeoResolution) return -1;
-  if (t >= c->end.t + GeoResolution) return 1;
-  return 0;
-}
-bool IsParamInRange(const GeoCurve* c, double t) { return CompareParamToRange(c, t) == 0; }
-int CompareCurveParam(const GeoCurve* c, const CurveParam& p) { return CompareParamToRange(c, p.t); }
-bool IsCurveParamInRange(const GeoCurve* c, const CurveParam& p) { return IsParamInRange(c, p.t); }
 
 bool CurveDerivatives(const GeoCurve* c, const CurveParam& p, int n, GeoPoint* out) {
   if (!c || !c->geometry) return false;
@@ -182,13 +151,8 @@ bool CurveEvaluate(const GeoCurve* c, const CurveParam& p, GeoPoint* pt, GeoPoin
 bool CurveTangentAt(const GeoCurve* c, const CurveParam& p, GeoPoint* tangent) {
   return CurveEvaluate(c, p, nullptr, tangent);
 }
-double CurveTangentAngle(const GeoCurve* c, const CurveParam& p) {
-  GeoPoint t;
-  return CurveTangentAt(c, p, &t) ? VectorAngle(t) : 0;
-}
 bool CurveStartPoint(const GeoCurve* c, GeoPoint* pt) { return CurveEvalPoint(c, c->start, pt); }
 bool CurveEndPoint(const GeoCurve* c, GeoPoint* pt) { return CurveEvalPoint(c, c->end, pt); }
-bool CurveStartTangent(const GeoCurve* c, GeoPoint* t) { return CurveTangentAt(c, c->start, t); }
 bool CurveEndTangent(const GeoCurve* c, GeoPoint* t) { return CurveTangentAt(c, c->end, t); }
 bool CurveStartPointTangent(const GeoCurve* c, GeoPoint* pt, GeoPoint* t) {
   return CurveEvaluate(c, c->start, pt, t);
@@ -196,27 +160,11 @@ bool CurveStartPointTangent(const GeoCurve* c, GeoPoint* pt, GeoPoint* t) {
 bool CurveEndPointTangent(const GeoCurve* c, GeoPoint* pt, GeoPoint* t) {
   return CurveEvaluate(c, c->end, pt, t);
 }
-double CurveStartAngle(const GeoCurve* c) { return CurveTangentAngle(c, c->start); }
-double CurveEndAngle(const GeoCurve* c) { return CurveTangentAngle(c, c->end); }
 
 bool CurveMidPoint(const GeoCurve* c, GeoPoint* pt) {
   CurveParam m;
   CurveMidParam(c, &m);
   return CurveEvalPoint(c, m, pt);
-}
-
-bool CurveMidPointDir(const GeoCurve* c, int sense, GeoPoint* pt, GeoPoint* tangent) {
-  CurveParam m;
-  CurveMidParam(c, &m);
-  if (!CurveEvaluate(c, m, pt, tangent)) return false;
-  if (sense == -1 && tangent) NegateVector(*tangent, tangent);
-  return true;
-}
-
-bool CurveOffsetDerivatives(const GeoCurve* c, const CurveParam& p, int n, double d, GeoPoint* out) {
-  std::vector<GeoPoint> tmp(static_cast<size_t>(n + 2));
-  if (!CurveDerivatives(c, p, n + 1, tmp.data())) return false;
-  return OffsetDerivatives(tmp.data(), d, n, out);
 }
 
 bool CurveOffsetPoint(const GeoCurve* c, const CurveParam& p, double d, GeoPoint* out) {
@@ -247,21 +195,6 @@ void UpdateCurveBox(GeoCurve* c) {
     case kCurvePcurve: PcurveBox(CurvePcurve(c), c->start.t, c->end.t, &c->box); break;
     default: break;
   }
-}
-
-bool CurveListBox(const GeoList* curves, GeoBox* out) {
-  GeoListNode* n = ListFirst(curves);
-  if (!n) return false;
-  *out = static_cast<GeoCurve*>(ListData(n))->box;
-  for (n = ListNext(n); n; n = ListNext(n)) BoxAddBox(out, static_cast<GeoCurve*>(ListData(n))->box);
-  return true;
-}
-
-bool CurveListAddBox(const GeoList* curves, GeoBox* out) {
-  if (ListCount(curves) == 0) return false;
-  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n))
-    BoxAddBox(out, static_cast<GeoCurve*>(ListData(n))->box);
-  return true;
 }
 
 bool IsCurveClosed(const GeoCurve* c) {
@@ -335,19 +268,6 @@ double ArcCurveSweep(const GeoCurve* c) {
   return ArcSweep(*CurveArc(c), c->start.t, c->end.t);
 }
 
-bool ArcCurveAngleAt(const GeoCurve* c, const CurveParam& p, double* angle) {
-  if (!c || c->kind != kCurveArc) return false;
-  *angle = ArcAngleAt(*CurveArc(c), p.t);
-  return true;
-}
-
-bool ArcCurveParamAt(const GeoCurve* c, double angle, CurveParam* p) {
-  if (!c || c->kind != kCurveArc) return false;
-  p->t = ArcParamAtAngle(*CurveArc(c), angle);
-  SetParamIndex(p);
-  return true;
-}
-
 bool GetArcData(const GeoCurve* c, GeoPoint* centre, double* radius, double* startAngle,
                 double* sweep, int* direction) {
   if (!c || c->kind != kCurveArc || !c->geometry) return false;
@@ -365,41 +285,6 @@ bool CurveSpan(const GeoCurve* c, GeoPoint* startPt, GeoPoint* endPt, double* bu
   if (c->kind == kCurveArc)
     return ArcSegmentData(*CurveArc(c), c->start.t, c->end.t, startPt, endPt, bulge);
   return false;
-}
-
-int PcurveCurveVertexCount(const GeoCurve* c) {
-  if (!c || c->kind != kCurvePcurve) return 0;
-  return PcurveVertexCount(CurvePcurve(c));
-}
-
-bool PcurveCurveSegmentEnds(const GeoCurve* c, int i, GeoPoint* start, GeoPoint* end, double* bulge) {
-  return PcurveSegmentEnds(CurvePcurve(c), i, start, end, bulge);
-}
-
-bool PcurveCurveSegmentData(const GeoCurve* c, int i, bool* isArc, GeoPoint* endPt,
-                            GeoPoint* centre, double* radius, double* startAngle, double* sweep,
-                            int* direction) {
-  if (!c || c->kind != kCurvePcurve) return false;
-  int n = PcurveCurveVertexCount(c);
-  if (i < 0 || i >= n - 1) return false;
-  BulgeArc seg;
-  if (!PcurveSegment(CurvePcurve(c), i, &seg)) return false;
-  if (isArc) *isArc = !IsStraightBulge(seg);
-  BulgeArcData(seg, centre, endPt, radius, startAngle, sweep, direction);
-  return true;
-}
-
-GeoCurve* BakePcurveRange(GeoCurve* c, const double* from, const double* to) {
-  if (c->kind != kCurvePcurve) return c;
-  Pcurve* sub = SubPcurve(CurvePcurve(c), from ? *from : c->start.t, to ? *to : c->end.t);
-  if (!sub) return c;
-  FreePcurve(CurvePcurve(c));
-  c->geometry = sub;
-  int m = PcurveVertexCount(sub);
-  c->start = CurveParam{0, 0};
-  c->end = CurveParam{static_cast<double>(m - 1), m - 2};
-  UpdateCurveBox(c);
-  return c;
 }
 
 CornerPoint* NewCornerPoint(const GeoPoint& point, const GeoPoint& tangentIn,

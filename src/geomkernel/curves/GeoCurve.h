@@ -51,12 +51,9 @@ inline CornerPoint* CurveCorner(const GeoCurve* c) { return static_cast<CornerPo
 inline GeoCurve* NodeCurve(const GeoListNode* n) { return static_cast<GeoCurve*>(ListData(n)); }
 
 // Records, copies and freeing.
-/// Sets the cache capacity of the curve pool (only while no curve is live); returns it.
-int SetCurvePoolCapacity(int capacity);
 /// Live GeoCurve records (leak checks).
 int LiveCurveCount();
 GeoCurve* NewCurveRecord();
-GeoCurve* NewEmptyCurve();
 /// Returns the curve and its geometry to their pools; null is ignored. A list destructor.
 void FreeCurve(void* curve);
 /// The curve pool's destructor: frees the geometry by kind and clears the pointer.
@@ -74,16 +71,9 @@ GeoCurve* SetCurveEnd(GeoCurve* c, const CurveParam& p);
 /// Null (unchanged) when the start would pass the end.
 GeoCurve* SetCurveStartChecked(GeoCurve* c, const CurveParam& p);
 GeoCurve* SetCurveEndChecked(GeoCurve* c, const CurveParam& p);
-/// Either may be null; null (unchanged) when both are given and s.t > e.t.
-GeoCurve* SetCurveRange(GeoCurve* c, const CurveParam* s, const CurveParam* e);
 GeoCurve* SetCurveStartT(GeoCurve* c, double t);
 GeoCurve* SetCurveEndT(GeoCurve* c, double t);
 GeoCurve* SetCurveRangeT(GeoCurve* c, double t1, double t2);
-/// -1 before the range, 1 after it, 0 inside (GeoResolution of slack).
-int CompareParamToRange(const GeoCurve* c, double t);
-bool IsParamInRange(const GeoCurve* c, double t);
-int CompareCurveParam(const GeoCurve* c, const CurveParam& p);
-bool IsCurveParamInRange(const GeoCurve* c, const CurveParam& p);
 
 // Evaluation.
 /// Value and derivatives 0..n into out[0..n]; false for unknown kinds.
@@ -91,20 +81,12 @@ bool CurveDerivatives(const GeoCurve* c, const CurveParam& p, int n, GeoPoint* o
 bool CurveEvalPoint(const GeoCurve* c, const CurveParam& p, GeoPoint* pt);
 bool CurveEvaluate(const GeoCurve* c, const CurveParam& p, GeoPoint* pt, GeoPoint* tangent);
 bool CurveTangentAt(const GeoCurve* c, const CurveParam& p, GeoPoint* tangent);
-double CurveTangentAngle(const GeoCurve* c, const CurveParam& p);
 bool CurveStartPoint(const GeoCurve* c, GeoPoint* pt);
 bool CurveEndPoint(const GeoCurve* c, GeoPoint* pt);
-bool CurveStartTangent(const GeoCurve* c, GeoPoint* tangent);
 bool CurveEndTangent(const GeoCurve* c, GeoPoint* tangent);
 bool CurveStartPointTangent(const GeoCurve* c, GeoPoint* pt, GeoPoint* tangent);
 bool CurveEndPointTangent(const GeoCurve* c, GeoPoint* pt, GeoPoint* tangent);
-double CurveStartAngle(const GeoCurve* c);
-double CurveEndAngle(const GeoCurve* c);
 bool CurveMidPoint(const GeoCurve* c, GeoPoint* pt);
-/// Point and tangent at the middle; the tangent negated when sense is -1.
-bool CurveMidPointDir(const GeoCurve* c, int sense, GeoPoint* pt, GeoPoint* tangent);
-/// Derivatives 0..n of the offset by d (to the right of travel).
-bool CurveOffsetDerivatives(const GeoCurve* c, const CurveParam& p, int n, double d, GeoPoint* out);
 bool CurveOffsetPoint(const GeoCurve* c, const CurveParam& p, double d, GeoPoint* out);
 /// n >= 2 points evenly spaced in parameter from `from` to `to` (the curve's ends when null).
 bool CurveSamplePoints(const GeoCurve* c, const CurveParam* from, const CurveParam* to, int n,
@@ -112,8 +94,6 @@ bool CurveSamplePoints(const GeoCurve* c, const CurveParam* from, const CurvePar
 
 // Boxes.
 void UpdateCurveBox(GeoCurve* c);
-bool CurveListBox(const GeoList* curves, GeoBox* out);
-bool CurveListAddBox(const GeoList* curves, GeoBox* out);
 
 // Queries.
 bool IsCurveClosed(const GeoCurve* c);
@@ -131,19 +111,10 @@ double ArcCurveRadius(const GeoCurve* c);
 int ArcCurveDirection(const GeoCurve* c);
 bool ArcCurveStartAngle(GeoCurve* c, double* angle);
 double ArcCurveSweep(const GeoCurve* c);
-bool ArcCurveAngleAt(const GeoCurve* c, const CurveParam& p, double* angle);
-bool ArcCurveParamAt(const GeoCurve* c, double angle, CurveParam* p);
 
 // Per-kind access.
 /// End points and bulge of a line or arc curve's trimmed stretch.
 bool CurveSpan(const GeoCurve* c, GeoPoint* startPt, GeoPoint* endPt, double* bulge);
-int PcurveCurveVertexCount(const GeoCurve* c);
-bool PcurveCurveSegmentEnds(const GeoCurve* c, int i, GeoPoint* start, GeoPoint* end, double* bulge);
-bool PcurveCurveSegmentData(const GeoCurve* c, int i, bool* isArc, GeoPoint* endPt,
-                            GeoPoint* centre, double* radius, double* startAngle, double* sweep,
-                            int* direction);
-/// Replaces a polyline curve's geometry by its sub-polyline from..to (its own range when null).
-GeoCurve* BakePcurveRange(GeoCurve* c, const double* from, const double* to);
 
 // Corner points.
 CornerPoint* NewCornerPoint(const GeoPoint& point, const GeoPoint& tangentIn,

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "geomkernel/numerics/GeoAlloc.h"
-#include "geomkernel/numerics/GeoDebug.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
@@ -25,10 +24,6 @@ GeoLine* SetEnds(GeoLine* out, const GeoPoint& a, const GeoPoint& b) {
 }
 }  // namespace
 
-int SetLinePoolSize(int capacity) {
-  if (gLinePool.live == 0) gLinePool.capacity = capacity;
-  return gLinePool.capacity;
-}
 int LiveLineCount() { return gLinePool.live; }
 
 GeoLine* NewLineGeometry() {
@@ -117,11 +112,6 @@ GeoLine* TranslateLine(const GeoLine& line, const GeoPoint& v, GeoLine* out) {
   return SetEnds(out, *AddVector(P1(line), v, &a), *AddVector(P2(line), v, &b));
 }
 
-GeoLine* ScaleLine(const GeoLine& line, const GeoPoint& v, double s, GeoLine* out) {
-  return SetEnds(out, GeoPoint{s * line.x1 + v.x, s * line.y1 + v.y},
-                 GeoPoint{s * line.x2 + v.x, s * line.y2 + v.y});
-}
-
 GeoLine* MirrorLine(const GeoLine& line, const GeoPoint& o, const GeoPoint& n, GeoLine* out) {
   GeoPoint a, b;
   return SetEnds(out, *ReflectPoint(P1(line), o, n, &a), *ReflectPoint(P2(line), o, n, &b));
@@ -132,17 +122,6 @@ GeoLine* RotateLine(const GeoLine& line, const GeoPoint& centre, double cs, doub
   GeoPoint a, b;
   return SetEnds(out, *RotatePointCS(P1(line), centre, cs, sn, &a),
                  *RotatePointCS(P2(line), centre, cs, sn, &b));
-}
-
-GeoLine* TransformLine(const GeoLine& line, const GeoXform& m, GeoLine* out) {
-  GeoPoint a, b;
-  return SetEnds(out, *ApplyXform(P1(line), m, &a), *ApplyXform(P2(line), m, &b));
-}
-
-GeoXform* MirrorXform(const GeoLine& line, GeoXform* out) {
-  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
-  NormaliseVector(n, &n);
-  return ReflectionXform(GeoPoint{line.x1, line.y1}, n, out);
 }
 
 int LineLineIntersect(const GeoLine& A, const GeoLine& B, double* tA, double* tB, GeoPoint* pt,
@@ -246,14 +225,6 @@ int SortIntersections(double* tA, double* tB, GeoPoint* pts, int* types, int n) 
     }
   }
   return n;
-}
-
-void DumpLine(const GeoLine& line, double t0, double t1, FILE* stream) {
-  PrintString(stream, "First endpoint\t\t");
-  PrintPoint(stream, At(line, t0));
-  PrintNewline(stream);
-  PrintString(stream, "Second endpoint\t\t");
-  PrintPoint(stream, At(line, t1));
 }
 
 }  // namespace orvel

@@ -4,11 +4,8 @@
 // common ordering of intersection result arrays, lives here too.
 #pragma once
 
-#include <cstdio>
-
 #include "geomkernel/numerics/GeoBox.h"
 #include "geomkernel/numerics/GeoPoint.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -17,8 +14,6 @@ struct GeoLine {
   double x2, y2;  // second end point
 };
 
-/// Sets the cache capacity of the line pool (only while no line is live); returns it.
-int SetLinePoolSize(int capacity);
 /// Live GeoLine records (leak checks).
 int LiveLineCount();
 GeoLine* NewLineGeometry();
@@ -44,14 +39,9 @@ void LineBox(const GeoLine& line, double t0, double t1, GeoBox* box);
 GeoLine* OffsetLine(const GeoLine& line, double x, GeoLine* out);
 GeoLine* ReverseLine(const GeoLine& line, GeoLine* out);
 GeoLine* TranslateLine(const GeoLine& line, const GeoPoint& v, GeoLine* out);
-/// Each end p becomes s p + v.
-GeoLine* ScaleLine(const GeoLine& line, const GeoPoint& v, double s, GeoLine* out);
 GeoLine* MirrorLine(const GeoLine& line, const GeoPoint& o, const GeoPoint& n, GeoLine* out);
 GeoLine* RotateLine(const GeoLine& line, const GeoPoint& centre, double cs, double sn,
                     GeoLine* out);
-GeoLine* TransformLine(const GeoLine& line, const GeoXform& m, GeoLine* out);
-/// Reflection in the line through the end points of a line (which must differ).
-GeoXform* MirrorXform(const GeoLine& line, GeoXform* out);
 
 /// Crossing of the carriers: 1 (type 1, carrier parameters), 0 parallel apart, -1 collinear
 /// (nothing else written; ask LineLineOverlap). pt and nearTangent may be null.
@@ -65,6 +55,5 @@ int LineLineOverlap(const GeoLine& A, double a0, double a1, const GeoLine& B, do
                     double b1, double* tA, double* tB, GeoPoint* pts, int* types);
 /// Sorts the four arrays together by tA (stable); returns n.
 int SortIntersections(double* tA, double* tB, GeoPoint* pts, int* types, int n);
-void DumpLine(const GeoLine& line, double t0, double t1, FILE* stream);
 
 }  // namespace orvel

@@ -7,7 +7,6 @@
 #include "geomkernel/curves/ArcConstruct.h"
 #include "geomkernel/curves/CurveParam.h"
 #include "geomkernel/numerics/GeoAlloc.h"
-#include "geomkernel/numerics/GeoDebug.h"
 #include "geomkernel/numerics/GeoList.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
@@ -167,15 +166,6 @@ int PcurveVertexCount(const Pcurve* pc) {
   return n;
 }
 
-int PcurveSegmentCount(const Pcurve* pc) {
-  int n = 0;
-  ForEachChain(pc, [&](Pcurve* chain, int) {
-    n += Segments(chain);
-    return false;
-  });
-  return n;
-}
-
 bool PcurveSegment(const Pcurve* pc, int k, BulgeArc* out) {
   if (k < 0) return false;
   return ForEachChain(pc, [&](Pcurve* chain, int offset) {
@@ -199,13 +189,6 @@ bool PcurveSegmentEnds(const Pcurve* pc, int k, GeoPoint* start, GeoPoint* end, 
   if (!PcurveSegment(pc, k, &seg)) return false;
   BulgeArcEnds(seg, start, end, bulge);
   return true;
-}
-
-bool PcurveSegmentArcData(const Pcurve* pc, int k, GeoPoint* centre, GeoPoint* end,
-                          double* radius, double* startAngle, double* sweep, int* direction) {
-  BulgeArc seg;
-  if (!PcurveSegment(pc, k, &seg)) return false;
-  return BulgeArcData(seg, centre, end, radius, startAngle, sweep, direction);
 }
 
 bool PcurveSegmentAt(const Pcurve* chain, double* T, int* j) {
@@ -382,16 +365,6 @@ void PcurveExtendBoxByLastSegment(const Pcurve* pc, GeoBox* box) {
   if (PcurveLastSegment(pc, &seg)) BulgeArcExtendBox(seg, 0, 1, box);
 }
 
-Pcurve* PcurveFirstChain(const Pcurve* pc) {
-  if (!pc) return nullptr;
-  if (pc->count > 0) return const_cast<Pcurve*>(pc);
-  for (GeoListNode* n = ListFirst(pc->chains); n; n = ListNext(n)) {
-    auto* chain = static_cast<Pcurve*>(ListData(n));
-    if (chain->count > 0) return chain;
-  }
-  return nullptr;
-}
-
 Pcurve* PcurveLastChain(const Pcurve* pc) {
   if (!pc) return nullptr;
   auto* last = static_cast<Pcurve*>(ListLastData(pc->chains));
@@ -411,32 +384,6 @@ bool PcurveLastSegment(const Pcurve* pc, BulgeArc* out) {
     return true;
   }
   return false;
-}
-
-bool PcurveFirstPoint(const Pcurve* pc, GeoPoint* p) {
-  Pcurve* chain = PcurveFirstChain(pc);
-  if (!chain) return false;
-  *p = VertexPoint(chain, 0);
-  return true;
-}
-
-bool PcurveLastPoint(const Pcurve* pc, GeoPoint* p) {
-  if (!pc) return false;
-  for (GeoListNode* n = ListLast(pc->chains); n; n = ListPrev(n)) {
-    auto* chain = static_cast<Pcurve*>(ListData(n));
-    if (chain->count > 0) {
-      *p = VertexPoint(chain, chain->count - 1);
-      return true;
-    }
-  }
-  if (pc->count <= 0) return false;
-  *p = VertexPoint(pc, pc->count - 1);
-  return true;
-}
-
-bool IsPcurveClosed(const Pcurve* pc) {
-  GeoPoint a, b;
-  return PcurveFirstPoint(pc, &a) && PcurveLastPoint(pc, &b) && PointsCoincide(a, b);
 }
 
 Pcurve* TrimPcurve(const Pcurve* chain, double T0, double T1, double c, Pcurve* out) {
@@ -487,14 +434,6 @@ Pcurve* SubPcurve(const Pcurve* pc, double T0, double T1) {
   return result;
 }
 
-int SetPcurveStartPoint(Pcurve* pc, const GeoPoint& p) {
-  Pcurve* chain = PcurveFirstChain(pc);
-  if (!chain) return 0;
-  chain->vertices[0].x = p.x;
-  chain->vertices[0].y = p.y;
-  return 1;
-}
-
 bool SetPcurveCapacity(Pcurve* chain, int capacity) {
   if (capacity <= chain->capacity) return true;
   void* v = GeoRealloc(chain->vertices, capacity * static_cast<int>(sizeof(PcurveVertex)));
@@ -504,8 +443,6 @@ bool SetPcurveCapacity(Pcurve* chain, int capacity) {
   chain->capacity = capacity;
   return true;
 }
-
-void SetPcurveCount(Pcurve* chain, int count) { chain->count = std::min(count, chain->capacity); }
 
 bool GrowPcurve(Pcurve* chain, int extra) {
   if (chain->capacity >= chain->count + extra) return true;
@@ -537,18 +474,9 @@ Pcurve* AppendOnPc(Pcurve* pc, const BulgeArc& arc) {
 }
 }  // namespace
 
-Pcurve* PcurveAppendPoint(Pcurve* pc, const GeoPoint& p) {
-  if (!pc) return nullptr;
-  return PcurveAppendVertex(BuildChain(pc), p, 0) ? pc : nullptr;
-}
-
 Pcurve* PcurveAppendArc(Pcurve* chain, const BulgeArc* arc) {
   if (!arc) return nullptr;
   return PcurveAppendVertex(chain, ArcEndPoint(*arc), arc->bulge);
-}
-
-Pcurve* PcurveAppendArcIf(Pcurve* chain, const BulgeArc* arc, int flag) {
-  return flag == 1 ? PcurveAppendArc(chain, arc) : nullptr;
 }
 
 Pcurve* PcurveAppendSegment(Pcurve* pc, const GeoPoint& P, const GeoPoint& Q, double b, double e) {
@@ -566,13 +494,6 @@ Pcurve* PcurveAppendSegment(Pcurve* pc, const GeoPoint& P, const GeoPoint& Q, do
   if (PointDistance2(V, P) <= e) return PcurveAppendVertex(chain, Q, b) ? pc : nullptr;
   if (PointDistance2(V, Q) <= e) return PcurveAppendVertex(chain, P, -b) ? pc : nullptr;
   return nullptr;
-}
-
-Pcurve* PcurveAppendArcThroughPoint(Pcurve* pc, const GeoPoint& through, const GeoPoint& end) {
-  GeoPoint V;
-  if (!LastVertex(pc, &V)) return nullptr;
-  BulgeArc a;
-  return AppendOnPc(pc, *MakeArcThroughPoint(V, through, end, &a));
 }
 
 Pcurve* PcurveAppendArcAboutCentre(Pcurve* pc, const GeoPoint& centre, const GeoPoint& end) {
@@ -600,37 +521,6 @@ Pcurve* PcurveAppendTangentArc(Pcurve* pc, const GeoPoint& end) {
   return AppendOnPc(pc, *MakeArcStartTangentEnd(V, T, end, &a));
 }
 
-Pcurve* PcurveAppendArcWithTangent(Pcurve* pc, const GeoPoint& end, const GeoPoint& dir) {
-  GeoPoint V;
-  if (!LastVertex(pc, &V)) return nullptr;
-  BulgeArc a;
-  return AppendOnPc(pc, *MakeArcStartTangentEnd(V, dir, end, &a));
-}
-
-Pcurve* PcurveAppendTangentLine(Pcurve* pc, const GeoPoint& p) {
-  BulgeArc last;
-  GeoPoint V, u;
-  if (!PcurveLastSegment(pc, &last) || !LastVertex(pc, &V)) return nullptr;
-  BulgeArcEndTangent(last, &u);
-  double uu = DotProduct(u, u);
-  if (uu == 0) return nullptr;
-  double a = DotProduct(GeoPoint{p.x - V.x, p.y - V.y}, u) / uu;
-  return PcurveAppendPoint(pc, GeoPoint{V.x + a * u.x, V.y + a * u.y});
-}
-
-Pcurve* PcurveRemoveLastVertex(Pcurve* pc) {
-  Pcurve* chain = PcurveLastChain(pc);
-  if (!chain) return nullptr;
-  --chain->count;
-  return chain->count <= 0 ? nullptr : pc;
-}
-
-Pcurve* ClosePcurve(Pcurve* pc) {
-  GeoPoint first;
-  if (!PcurveFirstPoint(pc, &first)) return nullptr;
-  return PcurveAppendPoint(pc, first);
-}
-
 namespace {
 template <typename F>
 void MapVertices(Pcurve* pc, F f) {
@@ -645,13 +535,6 @@ void TranslatePcurve(Pcurve* pc, const GeoPoint& v) {
   MapVertices(pc, [&](PcurveVertex& p) {
     p.x += v.x;
     p.y += v.y;
-  });
-}
-
-void ScalePcurve(Pcurve* pc, const GeoPoint& c, double s) {
-  MapVertices(pc, [&](PcurveVertex& p) {
-    p.x = s * p.x + (1 - s) * c.x;
-    p.y = s * p.y + (1 - s) * c.y;
   });
 }
 
@@ -671,34 +554,6 @@ void MirrorPcurve(Pcurve* pc, const GeoPoint& o, const GeoPoint& n) {
     p.x = q.x;
     p.y = q.y;
     p.bulge = -p.bulge;
-  });
-}
-
-void TransformPcurve(Pcurve* pc, const GeoXform& m) {
-  bool flip = !XformKeepsOrientation(m);
-  MapVertices(pc, [&](PcurveVertex& p) {
-    GeoPoint q;
-    ApplyXform(GeoPoint{p.x, p.y}, m, &q);
-    p.x = q.x;
-    p.y = q.y;
-    if (flip) p.bulge = -p.bulge;
-  });
-}
-
-void DumpPcurve(const Pcurve* pc, FILE* stream) {
-  PrintTab(stream);
-  PrintString(stream, "Points:\t\t\t\tBulge:");
-  PrintNewline(stream);
-  ForEachChain(pc, [&](Pcurve* chain, int) {
-    PrintNewline(stream);
-    for (int i = 0; i + 1 < chain->count; ++i) {
-      PrintPoint(stream, VertexPoint(chain, i));
-      PrintTabs(stream, 2);
-      PrintDouble(stream, chain->vertices[i].bulge);
-      PrintNewline(stream);
-    }
-    if (chain->count > 0) PrintPoint(stream, VertexPoint(chain, chain->count - 1));
-    return false;
   });
 }
 

@@ -11,11 +11,8 @@
 // trims, point tests) clip the range to each chain.
 #pragma once
 
-#include <cstdio>
-
 #include "geomkernel/curves/GeoArc.h"
 #include "geomkernel/numerics/GeoBox.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -41,16 +38,12 @@ void FreePcurve(Pcurve* pc);
 /// As a list destructor.
 void FreePcurveFn(void* pc);
 int PcurveVertexCount(const Pcurve* pc);
-/// Number of segments over all chains.
-int PcurveSegmentCount(const Pcurve* pc);
 
 /// Segment k (global numbering) as a bulge arc; false when there is none.
 bool PcurveSegment(const Pcurve* pc, int k, BulgeArc* out);
 /// Writes segment k back (start, bulge, end); false when there is none.
 bool PcurveSetSegment(Pcurve* pc, int k, const BulgeArc& arc);
 bool PcurveSegmentEnds(const Pcurve* pc, int k, GeoPoint* start, GeoPoint* end, double* bulge);
-bool PcurveSegmentArcData(const Pcurve* pc, int k, GeoPoint* centre, GeoPoint* end,
-                          double* radius, double* startAngle, double* sweep, int* direction);
 /// Locates T on one chain with n vertices: the segment j and T kept, reduced or clamped.
 bool PcurveSegmentAt(const Pcurve* chain, double* T, int* j);
 
@@ -67,47 +60,30 @@ bool ProjectPointOnPcurve(const Pcurve* pc, double T0, double T1, const GeoPoint
 int PcurveAxisExtremes(const Pcurve* pc, double T0, double T1, int axis, GeoList* list);
 void PcurveBox(const Pcurve* pc, double T0, double T1, GeoBox* box);
 void PcurveExtendBoxByLastSegment(const Pcurve* pc, GeoBox* box);
-bool PcurveFirstPoint(const Pcurve* pc, GeoPoint* p);
-bool PcurveLastPoint(const Pcurve* pc, GeoPoint* p);
-bool IsPcurveClosed(const Pcurve* pc);
 /// The range T0..T1 as a new Pcurve (continuation chains carried over).
 Pcurve* SubPcurve(const Pcurve* pc, double T0, double T1);
 /// One chain (offset c) trimmed to T0..T1 into out (a new chain header when null); null
 /// when the range misses the chain.
 Pcurve* TrimPcurve(const Pcurve* chain, double T0, double T1, double c, Pcurve* out);
-int SetPcurveStartPoint(Pcurve* pc, const GeoPoint& p);
 
 // Chain helpers.
-Pcurve* PcurveFirstChain(const Pcurve* pc);
 Pcurve* PcurveLastChain(const Pcurve* pc);
 bool PcurveLastSegment(const Pcurve* pc, BulgeArc* out);
 bool GrowPcurve(Pcurve* chain, int extra);
 bool SetPcurveCapacity(Pcurve* chain, int capacity);
-void SetPcurveCount(Pcurve* chain, int count);
 
 // Building at the end of the last chain; each returns the Pcurve, or null when nothing applied.
 Pcurve* PcurveAppendVertex(Pcurve* chain, const GeoPoint& p, double bulge);
-Pcurve* PcurveAppendPoint(Pcurve* pc, const GeoPoint& p);
 Pcurve* PcurveAppendArc(Pcurve* chain, const BulgeArc* arc);
-Pcurve* PcurveAppendArcIf(Pcurve* chain, const BulgeArc* arc, int flag);
 /// Appends the segment P-Q (bulge b) at whichever of its ends touches the current end within e.
 Pcurve* PcurveAppendSegment(Pcurve* pc, const GeoPoint& P, const GeoPoint& Q, double b, double e);
-Pcurve* PcurveAppendArcThroughPoint(Pcurve* pc, const GeoPoint& through, const GeoPoint& end);
 Pcurve* PcurveAppendArcAboutCentre(Pcurve* pc, const GeoPoint& centre, const GeoPoint& end);
 Pcurve* PcurveAppendTangentArc(Pcurve* pc, const GeoPoint& end);
-Pcurve* PcurveAppendArcWithTangent(Pcurve* pc, const GeoPoint& end, const GeoPoint& dir);
-Pcurve* PcurveAppendTangentLine(Pcurve* pc, const GeoPoint& p);
-Pcurve* PcurveRemoveLastVertex(Pcurve* pc);
-Pcurve* ClosePcurve(Pcurve* pc);
 
 // Maps, in place on every chain.
 void TranslatePcurve(Pcurve* pc, const GeoPoint& v);
-void ScalePcurve(Pcurve* pc, const GeoPoint& centre, double s);
 void RotatePcurve(Pcurve* pc, const GeoPoint& centre, double cs, double sn);
 /// Mirrors every vertex and negates every bulge.
 void MirrorPcurve(Pcurve* pc, const GeoPoint& o, const GeoPoint& n);
-/// Maps every vertex; bulges negated when m reverses orientation (no similarity test).
-void TransformPcurve(Pcurve* pc, const GeoXform& m);
-void DumpPcurve(const Pcurve* pc, FILE* stream);
 
 }  // namespace orvel

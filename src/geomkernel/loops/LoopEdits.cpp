@@ -1,4 +1,4 @@
-// Loop edits: reversing, orienting, restarting, trimming, side marks, flags and transforms.
+// Loop edits: reversing, orienting, restarting, trimming, side marks, flags and rigid moves.
 #include "geomkernel/loops/LoopEdits.h"
 
 #include <cmath>
@@ -363,13 +363,6 @@ void RotateRegion(GeoRegion* region, const GeoPoint& centre, double angle) {
 void MirrorLoopInLine(GeoLoop* loop, const GeoPoint& q, const GeoPoint& n) {
   ForEachEdge(loop, [&](GeoEdge* e) { MirrorCurve(e->curve, q, n); });
   UpdateLoopBox(loop);
-}
-void TransformLoop(GeoLoop* loop, const GeoXform& m) {
-  ForEachEdge(loop, [&](GeoEdge* e) { TransformCurve(e->curve, m); });
-  UpdateLoopBox(loop);
-}
-void TransformRegion(GeoRegion* region, const GeoXform& m) {
-  ForEachRegionLoop(region, [&](GeoLoop* l) { TransformLoop(l, m); });
 }
 
 }  // namespace orvel

@@ -1,10 +1,9 @@
 // In-place changes of loops and regions that keep a loop a loop: reversing and orienting,
 // restarting a closed loop at a position, trimming, replacing a span by a line, splitting by side
-// marks, flag operations and rigid or affine transforms.
+// marks, flag operations and rigid moves.
 #pragma once
 
 #include "geomkernel/loops/GeoLoop.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -45,7 +44,5 @@ void RotateLoop(GeoLoop* loop, const GeoPoint& centre, double angle);
 void RotateLoopCS(GeoLoop* loop, const GeoPoint& centre, double cs, double sn);
 void RotateRegion(GeoRegion* region, const GeoPoint& centre, double angle);
 void MirrorLoopInLine(GeoLoop* loop, const GeoPoint& q, const GeoPoint& n);
-void TransformLoop(GeoLoop* loop, const GeoXform& m);
-void TransformRegion(GeoRegion* region, const GeoXform& m);
 
 }  // namespace orvel

@@ -29,26 +29,6 @@ struct StepOutputs {
   EdgeRef* refs;
 };
 
-/// Writes positions at every `step` along the edge from `from` to `to` into entries *i on;
-/// *remaining carries the distance left over to the next edge.
-void StepAlongEdge(GeoEdge* edge, const CurveParam* from, const CurveParam* to, double step, int* i,
-                   double* remaining, const StepOutputs& out) {
-  CurveParam cur = from ? *from : EdgeStartParam(edge);
-  double end = to ? to->t : EdgeEndParam(edge).t;
-  while (*i < out.n) {
-    GeoPoint pt;
-    CurveParam next;
-    if (!AdvanceOnEdge(edge, &cur, to, remaining, &pt, &next)) return;
-    cur = next;
-    if (out.points) out.points[*i] = pt;
-    if (out.params) out.params[*i] = cur;
-    if (out.refs) out.refs[*i] = EdgeRef{edge, cur};
-    ++*i;
-    *remaining = step;
-    if (std::fabs(cur.t - end) <= GeoResolution) return;
-  }
-}
-
 }  // namespace
 
 double EdgeLength(const GeoEdge* edge, const CurveParam* from, const CurveParam* to) {
@@ -85,10 +65,6 @@ int CompareLoopPositions(const GeoEdge* a, const CurveParam& pa, const GeoEdge* 
     return atOrBeyond ? 1 : -1;
   }
   return EdgeIndex(b) > EdgeIndex(a) ? -1 : 1;
-}
-
-int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b) {
-  return CompareLoopPositions(a.edge, a.pos, b.edge, b.pos);
 }
 
 bool SameJointPlace(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b, const CurveParam& pb,
@@ -279,115 +255,6 @@ bool SubLoopBetween(GeoEdge* A, const CurveParam* a, GeoEdge* B, const CurvePara
   return result;
 }
 
-bool AdvanceOnEdge(const GeoEdge* edge, const CurveParam* from, const CurveParam* to,
-                   double* remaining, GeoPoint* point, CurveParam* out) {
-  if (!edge || !edge->curve || !remaining || !out) return false;
-  double len = EdgeLength(edge, from, to);
-  if (*remaining < len && EdgeAdvance(edge, from, to, *remaining, 1, out)) {
-    FixEdgeParam(edge, out);
-    if (point) EdgePointAt(edge, *out, point);
-    return true;
-  }
-  *remaining -= len;
-  *out = to ? *to : EdgeEndParam(edge);
-  return false;
-}
-
-bool EdgeAdvance(const GeoEdge* edge, const CurveParam* from, const CurveParam* to, double distance,
-                 int direction, CurveParam* out) {
-  if (!edge || !edge->curve || !out) return false;
-  int dir = edge->sense >= 0 ? direction : -direction;
-  return AdvanceAlongCurve(edge->curve, from, to, distance, dir >= 0 ? 1 : -1, out);
-}
-
-bool PointsAlongLoop(const GeoLoop* loop, int n, const EdgeRef* from, const EdgeRef* to,
-                     GeoPoint* points, EdgeRef* refs) {
-  if (!loop || n < 2 || ListCount(loop->edges) == 0) return false;
-  GeoEdge* last = nullptr;
-  GeoListNode* node = WalkBounds(loop, from, to, &last);
-  if (!node) return false;
-  double step = LoopLengthBetween(loop, from, to) / (n - 1);
-  GeoEdge* firstEdge = LoopFirstEdge(loop);
-  GeoEdge* lastEdge = LoopLastEdge(loop);
-  EdgeRef r0 = from && from->edge ? *from : EdgeRef{firstEdge, EdgeStartParam(firstEdge)};
-  EdgeRef r1 = last ? *to : EdgeRef{lastEdge, EdgeEndParam(lastEdge)};
-  if (points) {
-    EdgePointAt(r0.edge, r0.pos, &points[0]);
-    EdgePointAt(r1.edge, r1.pos, &points[n - 1]);
-  }
-  if (refs) {
-    refs[0] = r0;
-    refs[n - 1] = r1;
-  }
-  // Entry n - 1 is written above; the steps fill 1 .. n - 2 (and may rewrite n - 1 at to).
-  StepOutputs outs{n, points, nullptr, refs};
-  int i = 1;
-  double remaining = step;
-  for (; node && i < n; node = ListNext(node)) {
-    GeoEdge* e = NodeEdge(node);
-    const CurveParam* s = from && e == from->edge ? &from->pos : nullptr;
-    const CurveParam* f = last && e == last ? &to->pos : nullptr;
-    StepAlongEdge(e, s, f, step, &i, &remaining, outs);
-    if (e == last) break;
-  }
-  return true;
-}
-
-bool PointsAlongEdge(GeoEdge* edge, int n, const CurveParam* from, const CurveParam* to,
-                     GeoPoint* points, CurveParam* params) {
-  if (!edge || !edge->curve || n < 2) return false;
-  double L = EdgeLength(edge, from, to);
-  CurveParam p0 = from ? *from : EdgeStartParam(edge);
-  GeoPoint q0{0, 0};
-  EdgePointAt(edge, p0, &q0);
-  for (int k = 0; k < n; ++k) {
-    if (points) points[k] = q0;
-    if (params) params[k] = p0;
-  }
-  if (std::fabs(L) <= GeoResolution) return true;
-  StepOutputs outs{n, points, params, nullptr};
-  int i = 1;
-  double step = L / (n - 1);
-  double remaining = step;
-  StepAlongEdge(edge, from, to, step, &i, &remaining, outs);
-  if (i < n) {
-    // Rounding left the far end unreached: it is `to` by definition.
-    CurveParam pe = to ? *to : EdgeEndParam(edge);
-    if (points) EdgePointAt(edge, pe, &points[n - 1]);
-    if (params) params[n - 1] = pe;
-  }
-  return true;
-}
-
-bool PointAtDistanceAlongLoop(const GeoLoop* loop, const EdgeRef& from, const EdgeRef* to,
-                              double distance, int direction, EdgeRef* out) {
-  if (!loop || !from.edge || !out) return false;
-  GeoListNode* node = ListFind(loop->edges, from.edge);
-  if (!node) return false;
-  bool forward = direction == 1;
-  double remaining = distance;
-  for (; node; node = forward ? ListNext(node) : ListPrev(node)) {
-    GeoEdge* e = NodeEdge(node);
-    // The usable piece in walking direction: from the from position (on the from edge) to the
-    // to position (on the to edge), else the whole edge.
-    const CurveParam* a = e == from.edge ? &from.pos : nullptr;
-    const CurveParam* b = to && to->edge == e ? &to->pos : nullptr;
-    const CurveParam* lo = forward ? a : b;
-    const CurveParam* hi = forward ? b : a;
-    double len = EdgeLength(e, lo, hi);
-    if (remaining < len) {
-      CurveParam p;
-      if (!EdgeAdvance(e, forward ? lo : hi, forward ? hi : lo, remaining, forward ? 1 : -1, &p))
-        return false;
-      FixEdgeParam(e, &p);
-      *out = EdgeRef{e, p};
-      return true;
-    }
-    remaining -= len;
-  }
-  return false;
-}
-
 bool FindCloseApproach(const GeoLoop* a, const GeoLoop* b, double distance, bool withEnds,
                        GeoPoint* pointA, GeoPoint* pointB, EdgeRef* refA, EdgeRef* refB) {
   if (!a || !b) return false;
@@ -420,20 +287,6 @@ bool FindCloseApproach(const GeoLoop* a, const GeoLoop* b, double distance, bool
     }
   }
   return false;
-}
-
-int EdgeDirectionExtremes(const GeoEdge* edge, double angle, CurveParam* out) {
-  if (!edge || !edge->curve || !out) return 0;
-  CurveParam found[4];
-  int n = CurveTangentParallelParams(edge->curve, angle, found);
-  if (n > 3) n = 3;  // an arc piece has at most three such points
-  for (int i = 0; i < n; ++i) out[i] = found[i];
-  return n;
-}
-
-int EdgeSegmentCount(const GeoEdge* edge, const double* from, const double* to, double tolerance) {
-  if (!edge || !edge->curve) return 0;
-  return CurveSegmentCount(edge->curve, from ? *from : 0.0, to ? *to : 1.0, tolerance);
 }
 
 }  // namespace orvel

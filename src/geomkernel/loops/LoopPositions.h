@@ -14,37 +14,13 @@ namespace orvel {
 /// Curve length between the two parameters (null: the edge's own start / end).
 double EdgeLength(const GeoEdge* edge, const CurveParam* from, const CurveParam* to);
 double LoopLengthBetween(const GeoLoop* loop, const EdgeRef* from, const EdgeRef* to);
-/// n >= 2 equally spaced positions from `from` (null: the loop start) to `to` (null: the loop
-/// end; a to edge before the from edge also means the end). Either output may be null; false
-/// for n < 2 or an edgeless loop.
-bool PointsAlongLoop(const GeoLoop* loop, int n, const EdgeRef* from, const EdgeRef* to,
-                     GeoPoint* points, EdgeRef* refs);
-/// The same along one edge (null: the edge's own start / end).
-bool PointsAlongEdge(GeoEdge* edge, int n, const CurveParam* from, const CurveParam* to,
-                     GeoPoint* points, CurveParam* params);
-/// True (out position, point when asked) when the position at *remaining from `from` lies on
-/// the edge before `to`; otherwise *remaining loses the length from `from` to `to`, the out
-/// parameter becomes `to` (or the edge's end) and the answer is false.
-bool AdvanceOnEdge(const GeoEdge* edge, const CurveParam* from, const CurveParam* to,
-                   double* remaining, GeoPoint* point, CurveParam* out);
-/// The curve advance by the distance along the edge (+1) or against it (-1); true when the
-/// target lies within the range.
-bool EdgeAdvance(const GeoEdge* edge, const CurveParam* from, const CurveParam* to, double distance,
-                 int direction, CurveParam* out);
-/// The position at the distance from `from` walking forward (+1) or backward; the piece on the
-/// to edge ends at `to`. False when the loop ends first or `from` is not on the loop.
-bool PointAtDistanceAlongLoop(const GeoLoop* loop, const EdgeRef& from, const EdgeRef* to,
-                              double distance, int direction, EdgeRef* out);
 /// True when a sample point of A (middles first, then ever finer) lies within the distance of B;
 /// the two points and positions are written.
 bool FindCloseApproach(const GeoLoop* a, const GeoLoop* b, double distance, bool withEnds,
                        GeoPoint* pointA, GeoPoint* pointB, EdgeRef* refA, EdgeRef* refB);
-/// Parameters (at most 3) where the edge's arc has its tangent along the angle; 0 for lines.
-int EdgeDirectionExtremes(const GeoEdge* edge, double angle, CurveParam* out);
 /// -1 when A's position comes before B's along the loop, 1 after, 0 when they coincide.
 int CompareLoopPositions(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b,
                          const CurveParam& pb);
-int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b);
 /// Whether position pa on edge a and pb on edge b are one place at a joint: one at the end of its
 /// edge and the other at the start of the edge after it (past a closed loop's last edge, its
 /// first only when acrossSeam), the ends read within the tolerance. Links there keep either order.
@@ -83,7 +59,5 @@ class LinkPlaces {
 /// edge already marked with the mask had to be skipped.
 bool SubLoopBetween(GeoEdge* a, const CurveParam* pa, GeoEdge* b, const CurveParam* pb,
                     uint32_t mask, GeoList* out);
-/// Chords approximating the edge's piece within the tolerance (null from t = 0, null to t = 1).
-int EdgeSegmentCount(const GeoEdge* edge, const double* from, const double* to, double tolerance);
 
 }  // namespace orvel

@@ -415,65 +415,6 @@ double LoopRightmostPoint(const GeoLoop* loop, EdgeRef* ref) {
   return xmax;
 }
 
-void LoopAxisExtremePoints(const GeoLoop* loop, int axis, GeoPoint* least, GeoPoint* greatest) {
-  if (!loop || !loop->edges) return;
-  GeoPoint s;
-  if (!LoopStartPoint(loop, &s)) return;
-  GeoPoint lo = s, hi = s;
-  auto coord = [axis](const GeoPoint& q) { return axis == 0 ? q.x : q.y; };
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    GeoPoint q;
-    if (!EdgeStartPoint(NodeEdge(n), &q)) continue;
-    if (coord(q) < coord(lo)) lo = q;
-    if (coord(q) > coord(hi)) hi = q;
-  }
-  if (least) *least = lo;
-  if (greatest) *greatest = hi;
-}
-
-int LoopAxisTurns(const GeoLoop* loop, int axis, GeoList* list) {
-  if (!loop || !list) return ListCount(list);
-  GeoPoint prevEnd;
-  if (!LoopStartPoint(loop, &prevEnd)) return ListCount(list);
-  auto coord = [axis](const GeoPoint& q) { return axis == 0 ? q.x : q.y; };
-  int prevDir = 0;
-  GeoEdge* prevEdge = nullptr;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    GeoEdge* e = NodeEdge(n);
-    GeoPoint end;
-    if (!EdgeEndPoint(e, &end)) continue;
-    int dir = coord(end) > coord(prevEnd) ? 1 : -1;
-    if (prevEdge && dir != prevDir) {
-      auto* turn = static_cast<AxisTurn*>(GeoAlloc(sizeof(AxisTurn)));
-      if (turn) {
-        turn->edge = prevEdge;
-        turn->t = EdgeEndParam(prevEdge).t;
-        turn->j = 1;
-        turn->direction = prevDir;
-        if (!ListAppend(list, turn)) GeoFree(turn);
-      }
-    }
-    prevDir = dir;
-    prevEdge = e;
-    prevEnd = end;
-  }
-  return ListCount(list);
-}
-
-bool LoopAxisExtreme(const GeoLoop* loop, int axis, int direction, uint32_t mask, double* value) {
-  if (!loop) return false;
-  bool found = false;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    GeoEdge* e = NodeEdge(n);
-    if (mask && !(e->flags & mask)) continue;
-    double v;
-    if (!CurveExtremeCoordinate(e->curve, axis, direction, &v)) continue;
-    if (!found || (direction < 0 ? v < *value : v >= *value)) *value = v;
-    found = true;
-  }
-  return found;
-}
-
 double LoopMinTurnAngle(const GeoLoop* loop, GeoEdge** edge) {
   double best = kTwoPi;
   if (!loop) return best;

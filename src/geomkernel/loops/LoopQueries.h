@@ -80,15 +80,6 @@ GeoLoop* NearestLoopOfRegion(const GeoRegion* region, const GeoPoint& p, bool wi
                              EdgeRef* ref, GeoPoint* out);
 /// Greatest x of the loop, and where it lies.
 double LoopRightmostPoint(const GeoLoop* loop, EdgeRef* ref);
-void LoopAxisExtremePoints(const GeoLoop* loop, int axis, GeoPoint* least, GeoPoint* greatest);
-struct AxisTurn {
-  GeoEdge* edge;
-  double t;
-  int32_t j;
-  int32_t direction;
-};
-int LoopAxisTurns(const GeoLoop* loop, int axis, GeoList* list);
-bool LoopAxisExtreme(const GeoLoop* loop, int axis, int direction, uint32_t mask, double* value);
 double LoopMinTurnAngle(const GeoLoop* loop, GeoEdge** edge);
 double RegionMinTurnAngle(const GeoRegion* region, GeoEdge** edge);
 bool IsClosingJointSmooth(const GeoLoop* loop);

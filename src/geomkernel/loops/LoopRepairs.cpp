@@ -12,64 +12,12 @@
 #include "geomkernel/curves/CurveIntersection.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
-#include "geomkernel/curves/TangentCircle.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopIntersections.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
-
-GeoEdge* FilletEdges(GeoEdge* a, GeoEdge* b, double r) {
-  if (!a || !b || !a->curve || !b->curve) return nullptr;
-  CurveParam pa, pb;
-  GeoPoint ta, tb, centre;
-  if (!TangentCircleToCurves(a->curve, b->curve, r, &pa, &pb, &ta, &tb, &centre)) return nullptr;
-  GeoPoint T;
-  if (!EdgeTangentAt(a, pa, &T)) return nullptr;
-  if (!SetEdgeParamsChecked(a, nullptr, &pa)) return nullptr;
-  if (!SetEdgeParamsChecked(b, &pb, nullptr)) return nullptr;
-  GeoCurve* arc = NewArcCurveStartTangent(ta, T, tb);
-  if (!arc) return nullptr;
-  GeoEdge* e = NewEdge(a->owner, arc, 1);
-  if (!e) FreeCurve(arc);
-  return e;
-}
-
-bool FilletLoopCorners(GeoLoop* loop, double r) {
-  if (!loop || ListCount(loop->edges) == 0) return false;
-  bool ok = true;
-  GeoListNode* n = ListFirst(loop->edges);
-  GeoListNode* last = ListLast(loop->edges);
-  bool closed = loop->closed;
-  while (n) {
-    GeoListNode* next = ListNext(n);
-    GeoEdge* a = NodeEdge(n);
-    GeoEdge* b = next ? NodeEdge(next) : (closed ? LoopFirstEdge(loop) : nullptr);
-    if (!b || a == b) break;
-    GeoEdge* f = FilletEdges(a, b, r);
-    if (!f) ok = false;
-    else if (!InsertEdgeAtNode(loop, n, f, false)) {
-      FreeEdge(f);
-      ok = false;
-    }
-    if (n == last) break;
-    n = next;
-  }
-  UpdateLoopBox(loop);
-  UpdateLoopClosed(loop);
-  return ok;
-}
-
-GeoLoop* FilletedLoopCopy(const GeoLoop* loop, double r) {
-  GeoLoop* c = CopyLoop(loop, nullptr, nullptr);
-  if (!c) return nullptr;
-  if (!FilletLoopCorners(c, r)) {
-    FreeLoop(c);
-    return nullptr;
-  }
-  return c;
-}
 
 bool RepairArcJoin(GeoEdge* a, GeoEdge* b) {
   if (!a || !b || !IsArcCurve(a->curve) || !IsArcCurve(b->curve)) return true;
@@ -314,12 +262,6 @@ void SplitLoopAtAxisExtremes(GeoLoop* loop, int axis, uint32_t mask) {
     n = next;
   }
   UpdateLoopBox(loop);
-}
-
-void SplitRegionAtAxisExtremes(GeoRegion* region, int axis) {
-  if (!region) return;
-  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
-    SplitLoopAtAxisExtremes(NodeLoop(n), axis, 0);
 }
 
 void SplitLoopAcrossDirection(GeoLoop* loop, double angle) {

@@ -1,4 +1,4 @@
-// Local repairs of loops (fillets, exactly tangent arc joints, merged straight edges, extended
+// Local repairs of loops (exactly tangent arc joints, merged straight edges, extended
 // open ends, closing at a crossing) and the constructors of simple shapes as loops and regions.
 #pragma once
 
@@ -10,11 +10,6 @@ namespace orvel {
 /// and the repair reports failure.
 constexpr int kMaxArcJoinIterations = 100;
 
-/// True when every corner got its fillet of radius r.
-bool FilletLoopCorners(GeoLoop* loop, double r);
-/// New arc edge between A and B (both trimmed to it); null when no fillet exists.
-GeoEdge* FilletEdges(GeoEdge* a, GeoEdge* b, double r);
-GeoLoop* FilletedLoopCopy(const GeoLoop* loop, double r);
 void RepairArcJoins(GeoList* regions);
 /// Makes a near-tangent arc-arc joint exactly tangent; false when the iteration limit was hit.
 bool RepairArcJoin(GeoEdge* a, GeoEdge* b);
@@ -28,7 +23,6 @@ GeoList* SplitEdgeAtAxisExtremes(const GeoEdge* edge, int axis);
 /// Replaces each edge whose flags share a bit with the mask (every edge for mask 0) by its
 /// pieces at the axis extremes.
 void SplitLoopAtAxisExtremes(GeoLoop* loop, int axis, uint32_t mask);
-void SplitRegionAtAxisExtremes(GeoRegion* region, int axis);
 /// Splits at the extremes across the direction of the angle (radians): the loop is turned about
 /// its box centre by -angle, split at its y extremes and turned back.
 void SplitLoopAcrossDirection(GeoLoop* loop, double angle);

@@ -10,8 +10,6 @@ namespace orvel {
 
 double BulgeSweep(double b) { return 4.0 * std::atan(b); }
 
-double HalfBulge(double b) { return b / (1.0 + std::sqrt(1.0 + b * b)); }
-
 double SubArcBulge(double b, double t1, double t2) {
   double g = b * b, e = 2 * t1 - 1, h = 2 * t2 - 1;
   return b * (h - e) / (std::sqrt((e * e * g + 1) * (h * h * g + 1)) + (e * g * h + 1));

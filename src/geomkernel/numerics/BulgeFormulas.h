@@ -15,8 +15,6 @@ namespace orvel {
 
 /// 4 atan(b): the signed sweep.
 double BulgeSweep(double b);
-/// The bulge of either half of the arc.
-double HalfBulge(double b);
 /// Bulge of the portion of the arc from parameter t1 to t2 (negative when t2 < t1).
 double SubArcBulge(double b, double t1, double t2);
 /// Angle swept from the start to parameter t, in [0, 2 pi) (a clockwise arc gives 2 pi minus

@@ -18,34 +18,10 @@ bool BoxesOverlapDist(const GeoBox& a, const GeoBox& b, double d) {
   return BoxesOverlap(a, b, d + GeoTolerance);
 }
 
-int BoxContainsPoint(const GeoBox& box, const GeoPoint& p, double m) {
-  return box.xmin - m <= p.x && p.x <= box.xmax + m && box.ymin - m <= p.y && p.y <= box.ymax + m;
-}
-
-GeoBox* BoxUnion(const GeoBox& a, const GeoBox& b, GeoBox* out) {
-  GeoBox r = a;
-  BoxAddBox(&r, b);
-  *out = r;
-  return out;
-}
-
 GeoBox* BoxOfPoints(const GeoPoint* pts, int n, GeoBox* out) {
   BoxFromPoint(out, pts[0]);
   for (int i = 1; i < n; ++i) BoxAddPoint(out, pts[i]);
   return out;
-}
-
-GeoBox* CopyBox(const GeoBox* src, GeoBox* dst) {
-  *dst = *src;
-  return dst;
-}
-
-GeoBox* InflateBox(GeoBox* box, double d) {
-  box->xmin -= d;
-  box->ymin -= d;
-  box->xmax += d;
-  box->ymax += d;
-  return box;
 }
 
 GeoPoint* BoxCentre(const GeoBox& box, GeoPoint* out) {

@@ -16,7 +16,6 @@ struct GeoBox {
 bool BoxesOverlap(const GeoBox& a, const GeoBox& b, double m);
 bool BoxesOverlapTol(const GeoBox& a, const GeoBox& b);
 bool BoxesOverlapDist(const GeoBox& a, const GeoBox& b, double d);
-int BoxContainsPoint(const GeoBox& box, const GeoPoint& p, double m);
 inline GeoBox* BoxFromPoint(GeoBox* box, const GeoPoint& p) {
   *box = GeoBox{p.x, p.y, p.x, p.y};
   return box;
@@ -33,11 +32,8 @@ inline GeoBox* BoxAddBox(GeoBox* box, const GeoBox& o) {
   box->ymax = std::max(box->ymax, o.ymax);
   return box;
 }
-GeoBox* BoxUnion(const GeoBox& a, const GeoBox& b, GeoBox* out);
 /// Box of n >= 1 points.
 GeoBox* BoxOfPoints(const GeoPoint* pts, int n, GeoBox* out);
-GeoBox* CopyBox(const GeoBox* src, GeoBox* dst);
-GeoBox* InflateBox(GeoBox* box, double d);
 GeoPoint* BoxCentre(const GeoBox& box, GeoPoint* out);
 /// Half extents |w|/2, |h|/2 around centre (the origin when centre is null).
 GeoBox* BoxAround(GeoBox* out, const GeoPoint* centre, double w, double h);

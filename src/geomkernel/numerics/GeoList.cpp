@@ -139,7 +139,6 @@ void Unlink(GeoList* list, GeoListNode* node) {
 
 int LiveListCount() { return gLiveLists; }
 int LiveNodeCount() { return gLiveNodes; }
-void ListResetCounter() { gLiveLists = 0; }
 
 // The counters count only what was really allocated, so a failed allocation cannot leave a
 // leak check off by one.
@@ -223,15 +222,6 @@ GeoListNode* ListAdd(GeoList* list, void* data, bool front) {
   return front ? ListInsertAfter(list, nullptr, data) : ListInsertBefore(list, nullptr, data);
 }
 
-GeoListNode* ListInsertSorted(GeoList* list, void* data, ListOrderFn inOrder) {
-  if (list->first && inOrder(data, list->first->data)) return ListInsertAfter(list, nullptr, data);
-  for (GeoListNode* n = list->first; n; n = n->next) {
-    if (inOrder(n->data, data) && (!n->next || inOrder(data, n->next->data)))
-      return ListInsertAfter(list, n, data);
-  }
-  return ListAppend(list, data);
-}
-
 void ListRemoveFirst(GeoList* list) {
   if (list && list->first) Unlink(list, list->first);
 }
@@ -250,11 +240,6 @@ bool ListRemove(GeoList* list, void* data) {
   if (!n) return false;
   Unlink(list, n);
   return true;
-}
-
-bool ListRemoveWith(GeoList* list, void* data, ListFn destroy) {
-  if (destroy) destroy(data);
-  return ListRemove(list, data);
 }
 
 void ListRemoveRangeWith(GeoList* list, GeoListNode* from, GeoListNode* to, ListFn destroy) {
@@ -360,80 +345,6 @@ void BubbleSort(GeoList* list, InOrder inOrder) {
 
 void ListSort(GeoList* list, ListOrderFn inOrder) { BubbleSort(list, inOrder); }
 
-void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user) {
-  BubbleSort(list, [&](void* l, void* r) { return inOrder(l, r, user); });
-}
-
-void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before) {
-  Touch(into);
-  Touch(from);
-  GeoListNode* at = into->first;
-  GeoListNode* n = from->first;
-  while (n) {
-    GeoListNode* next = n->next;
-    while (at && !before(n->data, at->data)) at = at->next;
-    if (at) {
-      n->prev = at->prev;
-      n->next = at;
-      if (at->prev) at->prev->next = n; else into->first = n;
-      at->prev = n;
-    } else {
-      n->prev = into->last;
-      n->next = nullptr;
-      if (into->last) into->last->next = n; else into->first = n;
-      into->last = n;
-    }
-    ++into->count;
-    n = next;
-  }
-  // Left empty rather than stale, so that releasing it either way is safe.
-  from->first = from->last = nullptr;
-  from->count = 0;
-}
-
-void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref) {
-  if (!list || !ref) return;
-  GeoListNode* from = start ? start : list->first;
-  if (!from) return;
-  GeoListNode* best = nullptr;
-  double bestD = 0;
-  for (GeoListNode* n = from; n; n = n->next) {
-    double d = distance(ref, n->data);
-    if (!best || d < bestD) {
-      best = n;
-      bestD = d;
-    }
-  }
-  if (best && best != from) {
-    Touch(list);
-    SwapData(best, from);
-  }
-}
-
-void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance) {
-  if (!list || !start || list->count <= 2) return;
-  for (GeoListNode* p = start; p && p->next; p = p->next) {
-    GeoListNode* best = nullptr;
-    double bestD = 0;
-    for (GeoListNode* n = p->next; n; n = n->next) {
-      double d = distance(p->data, n->data);
-      if (!best || d < bestD) {
-        best = n;
-        bestD = d;
-      }
-    }
-    if (best != p->next) {
-      Touch(list);
-      SwapData(best, p->next);
-    }
-  }
-}
-
-void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref) {
-  if (ref) ListMoveNearestFirst(list, start, distance, ref);
-  ListNearestAfter(list, start, distance);
-}
-
 GeoListNode* ListFind(const GeoList* list, const void* data) {
   GeoListNode* n = nullptr;
   IndexOf(list, data, &n);
@@ -441,23 +352,6 @@ GeoListNode* ListFind(const GeoList* list, const void* data) {
 }
 
 int ListIndexOf(const GeoList* list, const void* data) { return IndexOf(list, data, nullptr); }
-
-bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
-                  GeoListNode** nodeB) {
-  bool seenA = false, seenB = false, aBeforeFirstB = false;
-  for (GeoListNode* n = ListFirst(list); n; n = n->next) {
-    if (n->data == a) {
-      if (nodeA) *nodeA = n;
-      seenA = true;
-    }
-    if (n->data == b) {
-      if (nodeB) *nodeB = n;
-      if (!seenB) aBeforeFirstB = seenA;
-      seenB = true;
-    }
-  }
-  return seenA && (!seenB || aBeforeFirstB);
-}
 
 void ListForEach(const GeoList* list, ListFn fn) {
   for (GeoListNode* n = ListFirst(list); n;) {
@@ -467,27 +361,10 @@ void ListForEach(const GeoList* list, ListFn fn) {
   }
 }
 
-void ListForEachWith(const GeoList* list, ListFnWith fn, void* user) {
-  for (GeoListNode* n = ListFirst(list); n; n = n->next) fn(n->data, user);
-}
-
 bool ListAll(const GeoList* list, ListPred pred) {
   for (GeoListNode* n = ListFirst(list); n; n = n->next)
     if (!pred(n->data)) return false;
   return true;
-}
-
-GeoList* ListCopyInto(const GeoList* list, GeoList* out) {
-  if (!list) return nullptr;
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  for (GeoListNode* n = list->first; n; n = n->next) ListAppend(out, n->data);
-  return out;
-}
-
-GeoList* ListCopy(const GeoList* list) {
-  if (!list) return nullptr;
-  return ListCopyInto(list, nullptr);
 }
 
 GeoList* ListMap(const GeoList* list, ListMapFn fn) {
@@ -496,11 +373,6 @@ GeoList* ListMap(const GeoList* list, ListMapFn fn) {
   if (!out) return nullptr;
   for (GeoListNode* n = list->first; n; n = n->next) ListAppend(out, fn(n->data));
   return out;
-}
-
-GeoList* ListAppendAll(GeoList* dst, const GeoList* src) {
-  for (GeoListNode* n = ListFirst(src); n; n = n->next) ListAppend(dst, n->data);
-  return dst;
 }
 
 GeoList* ListConcat(GeoList* dst, GeoList* src) {
@@ -518,18 +390,6 @@ GeoList* ListConcat(GeoList* dst, GeoList* src) {
   src->first = src->last = nullptr;
   src->count = 0;
   return dst;
-}
-
-GeoList* ListFilter(const GeoList* list, ListPredWith pred, void* user, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  for (GeoListNode* n = ListFirst(list); n; n = n->next)
-    if (pred(n->data, user)) ListAppend(out, n->data);
-  if (out->count == 0) {
-    ListFree(out);
-    return nullptr;
-  }
-  return out;
 }
 
 }  // namespace orvel

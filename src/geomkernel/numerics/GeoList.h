@@ -27,20 +27,14 @@ struct GeoList {
 };
 
 using ListFn = void (*)(void* data);
-using ListFnWith = void (*)(void* data, void* user);
 using ListPred = bool (*)(void* data);
-using ListPredWith = bool (*)(void* data, void* user);
 using ListMapFn = void* (*)(void* data);
 using ListOrderFn = bool (*)(void* left, void* right);
-using ListOrderFnWith = bool (*)(void* left, void* right, void* user);
-using ListDistanceFn = double (*)(void* a, void* b);
 
 /// List headers made and not yet freed (counted even when the allocation failed).
 int LiveListCount();
 /// List nodes made and not yet freed.
 int LiveNodeCount();
-/// Sets the header counter to 0.
-void ListResetCounter();
 
 // Creation and destruction.
 GeoList* ListNew();
@@ -77,16 +71,12 @@ GeoListNode* ListInsertAfter(GeoList* list, GeoListNode* node, void* data);
 /// Before node; at the back when node is null.
 GeoListNode* ListInsertBefore(GeoList* list, GeoListNode* node, void* data);
 GeoListNode* ListAdd(GeoList* list, void* data, bool front);
-/// After the first node n with inOrder(n, data) and inOrder(data, n's successor) (or no
-/// successor); at the front when inOrder(data, first); appended when no place fits.
-GeoListNode* ListInsertSorted(GeoList* list, void* data, ListOrderFn inOrder);
 
 // Removal (elements are never freed unless a destroy routine is given).
 void ListRemoveNode(GeoList* list, GeoListNode* node);
 void ListRemoveFirst(GeoList* list);
 void ListRemoveLast(GeoList* list);
 bool ListRemove(GeoList* list, void* data);
-bool ListRemoveWith(GeoList* list, void* data, ListFn destroy);
 /// Removes from `from` (the first node when null) up to, not including, `to` (the end when null).
 void ListRemoveRange(GeoList* list, GeoListNode* from, GeoListNode* to);
 void ListRemoveRangeWith(GeoList* list, GeoListNode* from, GeoListNode* to, ListFn destroy);
@@ -102,34 +92,16 @@ void ListMoveToBack(GeoList* list, GeoListNode* node);
 void ListSwapData(GeoListNode* a, GeoListNode* b);
 /// Stable bubble sort of the data; inOrder(left, right) true means the pair is in order.
 void ListSort(GeoList* list, ListOrderFn inOrder);
-void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user);
-/// Splices the nodes of the sorted list `from` into the sorted `into`; from is left empty.
-void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before);
-/// Greedy nearest-neighbour ordering by data swaps (see ListMoveNearestFirst, ListNearestAfter).
-void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);
-/// Swaps the element nearest to ref (searched from start on) into start's node.
-void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);
-/// For each node from start on, swaps the nearest later element into its successor.
-void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance);
 
 // Searching and mapping.
 /// The first node holding data, or null.
 GeoListNode* ListFind(const GeoList* list, const void* data);
 /// Position (0-based) of the first node holding data, or -1.
 int ListIndexOf(const GeoList* list, const void* data);
-bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
-                  GeoListNode** nodeB);
 void ListForEach(const GeoList* list, ListFn fn);
-void ListForEachWith(const GeoList* list, ListFnWith fn, void* user);
 bool ListAll(const GeoList* list, ListPred pred);
-GeoList* ListCopy(const GeoList* list);
 GeoList* ListMap(const GeoList* list, ListMapFn fn);
-GeoList* ListCopyInto(const GeoList* list, GeoList* out);
-GeoList* ListAppendAll(GeoList* dst, const GeoList* src);
 /// Moves all nodes of src behind dst's without allocating; src is left empty.
 GeoList* ListConcat(GeoList* dst, GeoList* src);
-/// Elements with pred(data, user) appended to out (a new list when null); an empty result is
-/// freed and null returned.
-GeoList* ListFilter(const GeoList* list, ListPredWith pred, void* user, GeoList* out);
 
 }  // namespace orvel

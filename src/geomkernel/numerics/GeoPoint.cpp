@@ -9,27 +9,8 @@
 
 namespace orvel {
 
-GeoPoint* CopyPoint(const GeoPoint* src, GeoPoint* dst) {
-  *dst = *src;
-  return dst;
-}
-GeoPoint* ZeroPoint(GeoPoint* p) { return MakePoint(0, 0, p); }
-
-GeoPoint* NewPoint(double x, double y) {
-  auto* p = static_cast<GeoPoint*>(GeoAlloc(sizeof(GeoPoint)));
-  return p ? MakePoint(x, y, p) : nullptr;
-}
-void FreePoint(GeoPoint* p) { GeoFree(p); }
-
 GeoPoint* AddVector(const GeoPoint& p, const GeoPoint& v, GeoPoint* out) {
   return MakePoint(p.x + v.x, p.y + v.y, out);
-}
-GeoPoint* CombineVectors(const GeoPoint& u, double a, const GeoPoint& v, double b, GeoPoint* out) {
-  return MakePoint(a * u.x + b * v.x, a * u.y + b * v.y, out);
-}
-GeoPoint* PointPlusCombination(const GeoPoint& p, const GeoPoint& u, double a, const GeoPoint& v,
-                               double b, GeoPoint* out) {
-  return MakePoint(p.x + a * u.x + b * v.x, p.y + a * u.y + b * v.y, out);
 }
 GeoPoint* LerpPoints(const GeoPoint& p, const GeoPoint& q, double t, GeoPoint* out) {
   return MakePoint((1 - t) * p.x + t * q.x, (1 - t) * p.y + t * q.y, out);
@@ -37,7 +18,6 @@ GeoPoint* LerpPoints(const GeoPoint& p, const GeoPoint& q, double t, GeoPoint* o
 GeoPoint* PointRightOf(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out) {
   return MakePoint(p.x + s * v.y, p.y - s * v.x, out);
 }
-GeoPoint* RightNormal(const GeoPoint& v, GeoPoint* out) { return MakePoint(v.y, -v.x, out); }
 GeoPoint* SubtractPoints(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
   return MakePoint(a.x - b.x, a.y - b.y, out);
 }
@@ -65,12 +45,6 @@ double ManhattanDistance(const GeoPoint& a, const GeoPoint& b) {
 }
 double TwiceTriangleArea(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c) {
   return CrossProduct(a, b) + CrossProduct(b, c) + CrossProduct(c, a);
-}
-double SinBetween(const GeoPoint& u, const GeoPoint& v) {
-  return CrossProduct(u, v) / (VectorLength(u) * VectorLength(v));
-}
-double CosBetween(const GeoPoint& u, const GeoPoint& v) {
-  return DotProduct(u, v) / (VectorLength(u) * VectorLength(v));
 }
 
 bool NormaliseVector(const GeoPoint& v, GeoPoint* out) {
@@ -173,10 +147,6 @@ GeoPoint* RotatePoint(const GeoPoint& p, const GeoPoint& centre, double angle, G
 GeoPoint* ReflectPoint(const GeoPoint& p, const GeoPoint& q, const GeoPoint& n, GeoPoint* out) {
   double k = 2 * ((p.x - q.x) * n.x + (p.y - q.y) * n.y);
   return MakePoint(p.x - k * n.x, p.y - k * n.y, out);
-}
-GeoPoint* ReflectVector(const GeoPoint& v, const GeoPoint& n, GeoPoint* out) {
-  double k = 2 * DotProduct(v, n);
-  return MakePoint(v.x - k * n.x, v.y - k * n.y, out);
 }
 
 }  // namespace orvel

@@ -21,24 +21,15 @@ inline GeoPoint* MakePoint(double x, double y, GeoPoint* out) {
   out->y = y;
   return out;
 }
-GeoPoint* CopyPoint(const GeoPoint* src, GeoPoint* dst);
-GeoPoint* ZeroPoint(GeoPoint* p);
-/// A new point through GeoAlloc; null when out of memory. FreePoint ignores null.
-GeoPoint* NewPoint(double x, double y);
-void FreePoint(GeoPoint* p);
 
 // Vector arithmetic.
 GeoPoint* AddVector(const GeoPoint& p, const GeoPoint& v, GeoPoint* out);
 inline GeoPoint* AddScaledVector(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out) {
   return MakePoint(p.x + s * v.x, p.y + s * v.y, out);
 }
-GeoPoint* CombineVectors(const GeoPoint& u, double a, const GeoPoint& v, double b, GeoPoint* out);
-GeoPoint* PointPlusCombination(const GeoPoint& p, const GeoPoint& u, double a, const GeoPoint& v,
-                               double b, GeoPoint* out);
 GeoPoint* LerpPoints(const GeoPoint& p, const GeoPoint& q, double t, GeoPoint* out);
 /// p + s (v.y, -v.x).
 GeoPoint* PointRightOf(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out);
-GeoPoint* RightNormal(const GeoPoint& v, GeoPoint* out);
 GeoPoint* SubtractPoints(const GeoPoint& a, const GeoPoint& b, GeoPoint* out);
 GeoPoint* NegateVector(const GeoPoint& v, GeoPoint* out);
 inline GeoPoint* MidPoint(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
@@ -72,8 +63,6 @@ bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d);
 double ManhattanDistance(const GeoPoint& a, const GeoPoint& b);
 /// Twice the signed area of the triangle; positive when a, b, c run counter-clockwise.
 double TwiceTriangleArea(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c);
-double SinBetween(const GeoPoint& u, const GeoPoint& v);
-double CosBetween(const GeoPoint& u, const GeoPoint& v);
 
 // Direction tests and angles.
 /// Unit vector of v (pre-scaled by |x| + |y| against overflow); false when |x| + |y| <=
@@ -111,6 +100,5 @@ GeoPoint* RotatePointCS(const GeoPoint& p, const GeoPoint& centre, double cs, do
 GeoPoint* RotatePoint(const GeoPoint& p, const GeoPoint& centre, double angle, GeoPoint* out);
 /// Mirror image of p in the line through q with unit normal n.
 GeoPoint* ReflectPoint(const GeoPoint& p, const GeoPoint& q, const GeoPoint& n, GeoPoint* out);
-GeoPoint* ReflectVector(const GeoPoint& v, const GeoPoint& n, GeoPoint* out);
 
 }  // namespace orvel

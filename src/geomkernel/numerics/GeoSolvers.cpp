@@ -107,70 +107,6 @@ int SolveBezierQuadratic(double b0, double b1, double b2, double roots[2], int k
   return 2;
 }
 
-int SolveQuadraticLoose(double a, double b, double c, double roots[2]) {
-  if (std::fabs(a) + std::fabs(b) + std::fabs(c) <= GeoTolerance) return -1;
-  if (std::fabs(a) <= GeoTolerance) return SolveLinear(b, c, &roots[0], nullptr);
-  double h = b / 2, q = h * h - a * c;
-  double D = q > 0 ? std::sqrt(q) : 0;
-  double r1 = (-h - D) / a, r2 = (-h + D) / a;
-  roots[0] = std::min(r1, r2);
-  roots[1] = std::max(r1, r2);
-  return 2;
-}
-
-int RationalStationaryParams(double p0, double p1, double p2, double q0, double q1, double q2,
-                             double roots[2], int kinds[2]) {
-  double sp = std::fabs(p0) + std::fabs(p1) + std::fabs(p2);
-  double sq = std::fabs(q0) + std::fabs(q1) + std::fabs(q2);
-  if (sp > 0) {
-    p0 /= sp;
-    p1 /= sp;
-    p2 /= sp;
-  }
-  if (sq > 0) {
-    q0 /= sq;
-    q1 /= sq;
-    q2 /= sq;
-  }
-  return SolveQuadratic(p1 * q0 - p0 * q1, 2 * (p2 * q0 - p0 * q2), p2 * q1 - p1 * q2, roots,
-                        kinds);
-}
-
-bool RationalMinimumParam(double p0, double p1, double p2, double q0, double q1, double q2,
-                          double* t) {
-  double roots[2];
-  int kinds[2];
-  int n = RationalStationaryParams(p0, p1, p2, q0, q1, q2, roots, kinds);
-  bool found = false;
-  double best = 0;
-  for (int i = 0; i < n; ++i) {
-    double r = roots[i];
-    if (r < -GeoResolution || r > 1 + GeoResolution) continue;
-    double v = (p0 * r * r + p1 * r + p2) / (q0 * r * r + q1 * r + q2);
-    if (!found || v < best) {
-      found = true;
-      best = v;
-      *t = r;
-    }
-  }
-  return found;
-}
-
-bool Solve3x3(const double m[9], const double v[3], double x[3]) {
-  // Cofactors along the first column.
-  double c0 = m[4] * m[8] - m[5] * m[7];
-  double c1 = m[1] * m[8] - m[2] * m[7];
-  double c2 = m[1] * m[5] - m[2] * m[4];
-  double det = m[0] * c0 - m[3] * c1 + m[6] * c2;
-  if (std::fabs(det) <= GeoTolerance) return false;
-  auto det3 = [](double a, double b, double c, double d, double e, double f, double g, double h,
-                 double i) { return a * (e * i - f * h) - d * (b * i - c * h) + g * (b * f - c * e); };
-  x[0] = det3(v[0], m[1], m[2], v[1], m[4], m[5], v[2], m[7], m[8]) / det;
-  x[1] = det3(m[0], v[0], m[2], m[3], v[1], m[5], m[6], v[2], m[8]) / det;
-  x[2] = det3(m[0], m[1], v[0], m[3], m[4], v[1], m[6], m[7], v[2]) / det;
-  return true;
-}
-
 void BinomialTable(int n, double* table) {
   for (int i = 0; i < n; ++i) {
     table[i * n] = 1;
@@ -251,32 +187,6 @@ bool OffsetDerivatives(const GeoPoint* c, double d, int n, GeoPoint* out) {
   if (!UnitNormalDerivatives(c, n, N.data())) return false;
   for (int i = 0; i <= n; ++i) out[i] = GeoPoint{c[i].x + d * N[i].x, c[i].y + d * N[i].y};
   return true;
-}
-
-double* CopyDoubles(const double* src, int n, double* dst) {
-  for (int i = 0; i < n; ++i) dst[i] = src[i];
-  return dst;
-}
-
-void SwapDoubleArrays(double* a, double* b, int n) {
-  for (int i = 0; i < n; ++i) std::swap(a[i], b[i]);
-}
-
-double MaxAbsValue(const double* v, int n) {
-  if (!v) return 1.0;
-  double m = 0;
-  for (int i = 0; i < n; ++i) m = std::max(m, std::fabs(v[i]));
-  return m;
-}
-
-void OrderPair(double a, double b, double* lo, double* hi) {
-  if (a >= b) {
-    *lo = b;
-    *hi = a;
-  } else {
-    *lo = a;
-    *hi = b;
-  }
 }
 
 }  // namespace orvel

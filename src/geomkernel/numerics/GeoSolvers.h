@@ -14,17 +14,6 @@ int SolveLinear(double a, double b, double* root, int* kind);
 int SolveQuadratic(double a, double b, double c, double roots[2], int kinds[2]);
 /// Roots in t of b0 (1-t)^2 + 2 b1 t (1-t) + b2 t^2 = 0.
 int SolveBezierQuadratic(double b0, double b1, double b2, double roots[2], int kinds[2]);
-/// Cruder solver without normalisation: a negative discriminant gives the double root of
-/// closest approach.
-int SolveQuadraticLoose(double a, double b, double c, double roots[2]);
-/// Parameters where (p0 t^2 + p1 t + p2) / (q0 t^2 + q1 t + q2) is stationary.
-int RationalStationaryParams(double p0, double p1, double p2, double q0, double q1, double q2,
-                             double roots[2], int kinds[2]);
-/// The stationary parameter in [-res, 1 + res] with the smallest ratio; false when none.
-bool RationalMinimumParam(double p0, double p1, double p2, double q0, double q1, double q2,
-                          double* t);
-/// Solves M x = v (row-major M) by Cramer's rule; false (x untouched) when |det| <= GeoTolerance.
-bool Solve3x3(const double m[9], const double v[3], double x[3]);
 
 /// Rows 0..n-1 of an n x n row-major table of binomial coefficients.
 void BinomialTable(int n, double* table);
@@ -42,10 +31,5 @@ bool UnitNormalDerivatives(const GeoPoint* c, int n, GeoPoint* out);
 bool OffsetDerivatives(const GeoPoint* c, double d, int n, GeoPoint* out);
 
 // Small array helpers.
-double* CopyDoubles(const double* src, int n, double* dst);
-void SwapDoubleArrays(double* a, double* b, int n);
-/// The largest |v[i]|; 0 for n = 0 and 1.0 when v is null.
-double MaxAbsValue(const double* v, int n);
-void OrderPair(double a, double b, double* lo, double* hi);
 
 }  // namespace orvel

@@ -22,11 +22,4 @@ double GetToleranceFactor() { return GeoTolerance / GeoResolution; }
 double GetMergeFactor() { return GeoMergeFactor; }
 void SetMergeFactor(double f) { GeoMergeFactor = f; }
 
-int IsWithinTolerance(double x) { return std::fabs(x) <= GeoTolerance; }
-int IsWithinResolution(double x) { return std::fabs(x) <= GeoResolution; }
-
-int RangesOverlap(double lo1, double hi1, double lo2, double hi2) {
-  return !(lo2 - GeoTolerance > hi1 || lo1 - GeoTolerance > hi2);
-}
-
 }  // namespace orvel

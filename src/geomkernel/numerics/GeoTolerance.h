@@ -31,11 +31,4 @@ double GetToleranceFactor();
 double GetMergeFactor();
 void SetMergeFactor(double f);
 
-/// |x| <= GeoTolerance.
-int IsWithinTolerance(double x);
-/// |x| <= GeoResolution.
-int IsWithinResolution(double x);
-/// Whether [lo1, hi1] and [lo2, hi2] overlap, with GeoTolerance of slack.
-int RangesOverlap(double lo1, double hi1, double lo2, double hi2);
-
 }  // namespace orvel

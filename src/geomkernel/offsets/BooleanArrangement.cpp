@@ -76,10 +76,11 @@ bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
   const GeoLine& a = *CurveLine(e.curve);
   const double dx = e.dx, dy = e.dy, len = e.len;
   if (!(len > 0)) return false;
-  const double c0 = (dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1)) / len;
-  const double c1 = (dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1)) / len;
+  // The distances off the carrier times its length: no division for each pair asked.
+  const double c0 = dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1);
+  const double c1 = dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1);
   const double margin =
-      4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size);
+      (4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size)) * len;
   if (!std::isfinite(margin)) return false;
   return (c0 > margin && c1 > margin) || (c0 < -margin && c1 < -margin);
 }
@@ -87,6 +88,12 @@ bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
 bool LinesApart(const WorkEdge& e, const WorkEdge& f) {
   return e.curve->kind == kCurveLine && f.curve->kind == kCurveLine &&
          (EndsBeside(e, f) || EndsBeside(f, e));
+}
+
+// Whether p and q lie within reach of each other (squared: no root for a yes or no).
+bool WithinReach(const GeoPoint& p, const GeoPoint& q, double reach) {
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  return dx * dx + dy * dy <= reach * reach;
 }
 
 struct Event {
@@ -104,12 +111,12 @@ struct Piece {
   bool straight;  // a line
 };
 
-// A kept stretch, run with the result on its left.
+// A kept stretch, run with the result on its left. They are kept in the order of the pieces
+// they come from, a stable order of the result.
 struct Kept {
   GeoCurve* curve;
   int from, to;
   int sense;
-  int order;  // the piece it came from, for a stable order of the result
 };
 
 GeoBox Grown(const GeoBox& b, double m) {
@@ -221,9 +228,13 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
     int item;
   };
   std::vector<Within> within;
+  std::vector<int> across;  // those of them the box at hand meets across the sweep
   for (const auto& [from, i] : starts) {
     const GeoBox& b = boxes[static_cast<size_t>(i)];
     const double acrossLo = alongX ? b.ymin : b.xmin, acrossHi = alongX ? b.ymax : b.xmax;
+    // Gathered without a branch on each: whether two boxes meet across is a coin toss.
+    across.resize(within.size());
+    size_t count = 0;
     for (size_t k = 0; k < within.size();) {
       const Within& w = within[k];
       if (w.end < from) {
@@ -231,9 +242,12 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
         within.pop_back();
         continue;
       }
-      if (w.lo <= acrossHi && acrossLo <= w.hi && keep(w.item, i)) pairs.push_back({w.item, i});
+      across[count] = w.item;
+      count += (w.lo <= acrossHi) & (acrossLo <= w.hi);
       ++k;
     }
+    for (size_t k = 0; k < count; ++k)
+      if (keep(across[k], i)) pairs.push_back({across[k], i});
     within.push_back({alongX ? b.xmax : b.ymax, acrossLo, acrossHi, i});
   }
   for (int w : wild)
@@ -308,11 +322,11 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
     if (ordered) {
       for (auto it = behind.lower_bound({p.y - reach, -1});
            it != behind.end() && it->first <= p.y + reach; ++it)
-        if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
+        if (WithinReach(p, at(it->second), reach)) sets->Unite(i, it->second);
       behind.insert({p.y, i});
     } else {
       for (size_t b = tail; b < k; ++b)
-        if (PointDistance2(p, at(distinct[b])) <= reach) sets->Unite(i, distinct[b]);
+        if (WithinReach(p, at(distinct[b]), reach)) sets->Unite(i, distinct[b]);
     }
   }
 }
@@ -828,7 +842,7 @@ class Arrangement {
           if (!c) continue;
           const int sense = e->sense < 0 ? -1 : 1;
           if (c->kind == kCurveLine || c->kind == kCurveArc) {
-            AddEdge(c, sense, static_cast<int>(k));
+            AddEdge(c, sense, static_cast<int>(k), first);
             continue;
           }
           if (c->kind != kCurvePcurve) continue;  // a corner point bounds nothing
@@ -842,12 +856,13 @@ class Arrangement {
           ListClear(parts);
           owned_.insert(owned_.end(), segs.begin(), segs.end());
           if (sense < 0) std::reverse(segs.begin(), segs.end());
-          for (GeoCurve* s : segs) AddEdge(s, sense, static_cast<int>(k));
+          for (GeoCurve* s : segs) AddEdge(s, sense, static_cast<int>(k), first);
         }
         const int last = static_cast<int>(edges_.size()) - 1;
         // Each edge's end in the loop's way meets the next edge's start, and the last edge's end
         // the first's start: one vertex, where they lie as near as chaining leaves joints.
-        for (int i = first; i < last; ++i) joints_.push_back({EndOf(i), StartOf(i + 1)});
+        for (int i = first; i < last; ++i)
+          if (EndOf(i) != StartOf(i + 1)) joints_.push_back({EndOf(i), StartOf(i + 1)});
         if (last >= first) joints_.push_back({EndOf(last), StartOf(first)});
         if (last >= first) rings_.push_back({first, last + 1});
       }
@@ -856,7 +871,8 @@ class Arrangement {
     return true;
   }
 
-  void AddEdge(const GeoCurve* c, int sense, int operand) {
+  // The edge as edge i of its loop, whose first edge is `first`.
+  void AddEdge(const GeoCurve* c, int sense, int operand, int first) {
     GeoPoint s, e;
     // A curve without ends, or ends that are not numbers, bounds nothing: its loop then does not
     // close, and the Boolean fails on it.
@@ -876,8 +892,16 @@ class Arrangement {
     // Its ends and, mostly, a crossing or two.
     events_.back().reserve(4);
     const int i = static_cast<int>(edges_.size()) - 1;
-    events_.back().push_back({c->start.t, AddPoint(s, false, operand, i)});
-    events_.back().push_back({c->end.t, AddPoint(e, false, operand, i)});
+    // Where the loop's edge before ends exactly at this one's start, its point is this one's
+    // too (the vertex it would be merged into).
+    const int before = i > first ? EndOf(i - 1) : -1;
+    const GeoPoint& from = sense > 0 ? s : e;
+    const bool shared = before >= 0 && points_[static_cast<size_t>(before)].x == from.x &&
+                        points_[static_cast<size_t>(before)].y == from.y;
+    const int sp = shared && sense > 0 ? before : AddPoint(s, false, operand, i);
+    events_.back().push_back({c->start.t, sp});
+    const int ep = shared && sense < 0 ? before : AddPoint(e, false, operand, i);
+    events_.back().push_back({c->end.t, ep});
   }
 
   // The point of the edge's start and end in its loop's way.
@@ -978,7 +1002,7 @@ class Arrangement {
     // A joint is one vertex where its two ends lie as near as chaining leaves them; a wider one
     // is a boundary that does not close, and the Boolean fails on it.
     for (const auto& [a, b] : joints_)
-      if (PointDistance2(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)]) <= 4 * cut_)
+      if (WithinReach(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)], 4 * cut_))
         sets_.Unite(a, b);
     touching_.assign(points_.size(), 0);
     for (const auto& [a, b] : touches_) {
@@ -1051,7 +1075,7 @@ class Arrangement {
         // Only where the vertex lies beside the edge: one beyond an end is the next edge's.
         double t = 0;
         if (FootParam(c, p, &t) && t > c->start.t && t < c->end.t &&
-            CurveEvalPoint(c, ParamOn(c, t), &foot) && PointDistance2(p, foot) <= cut_)
+            CurveEvalPoint(c, ParamOn(c, t), &foot) && WithinReach(p, foot, cut_))
           ev.push_back({t, rep_[static_cast<size_t>(v)]});
       }
     }
@@ -1065,6 +1089,11 @@ class Arrangement {
       int& r = rep_[static_cast<size_t>(sets_.Find(i))];
       if (r < 0 || rank_[static_cast<size_t>(i)] < rank_[static_cast<size_t>(r)]) r = i;
     }
+    // At most a piece between each two events of an edge, and a stretch kept of each piece.
+    size_t most = 0;
+    for (const auto& ev : events_) most += ev.size() - 1;
+    pieces_.reserve(most);
+    kept_.reserve(most);
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i)
       if (!CutEdge(i)) return false;
     return true;
@@ -1078,20 +1107,29 @@ class Arrangement {
     const Event endEv = ev[1];
     for (Event& x : ev) x.t = std::clamp(x.t, c->start.t, c->end.t);
     ev.erase(ev.begin() + 1);
-    std::stable_sort(ev.begin() + 1, ev.end(),
-                     [](const Event& a, const Event& b) { return a.t < b.t; });
+    // Mostly one crossing or none: already in order, and no sorting buffer is needed.
+    auto earlier = [](const Event& a, const Event& b) { return a.t < b.t; };
+    if (!std::is_sorted(ev.begin() + 1, ev.end(), earlier))
+      std::stable_sort(ev.begin() + 1, ev.end(), earlier);
     ev.push_back(endEv);
   }
 
-  // Whether the curve between the parameters stays within a few cut distances of both ends.
-  bool ShortStretch(const GeoCurve* c, double t0, double t1) const {
+  // Whether the curve between the events stays within a few cut distances of both ends.
+  bool ShortStretch(const GeoCurve* c, const Event& from, const Event& to) const {
     GeoPoint a, b, m;
-    const double reach = 4 * cut_;
+    const double reach = 4 * cut_, t0 = from.t, t1 = to.t;
+    // An event's point lies within a cut distance of the curve at its parameter (a crossing
+    // within the merge distance of its end, a vertex beside the edge within the cut distance),
+    // unless it is a touch's, moved to the middle of the touch: points farther apart end a
+    // long stretch without evaluating the curve.
+    const auto p = static_cast<size_t>(from.point), q = static_cast<size_t>(to.point);
+    if (!touching_[p] && !touching_[q] && !WithinReach(points_[p], points_[q], reach + 4 * cut_))
+      return false;
     // Most stretches end far from where they start: their middle is not needed.
     if (!CurveEvalPoint(c, ParamOn(c, t0), &a) || !CurveEvalPoint(c, ParamOn(c, t1), &b) ||
-        !(PointDistance2(a, b) <= reach))
+        !WithinReach(a, b, reach))
       return false;
-    return CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m) && PointDistance2(a, m) <= reach;
+    return CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m) && WithinReach(a, m, reach);
   }
 
   // Where a loop comes back to a vertex a short way after passing others, the vertices passed
@@ -1111,6 +1149,7 @@ class Arrangement {
     std::vector<int> touched;
     for (const auto& [first, end] : rings_) {
       walk.clear();
+      bool anyShort = false;  // within an edge
       for (int i = first; i < end; ++i) {
         const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
         const auto& ev = events_[static_cast<size_t>(i)];
@@ -1121,11 +1160,14 @@ class Arrangement {
           bool next = true;  // the last event meets the next edge's first at the joint
           if (k + 1 < n) {
             const size_t b = forward ? k + 1 : n - 2 - k;
-            next = ShortStretch(c, ev[a].t, ev[b].t);
+            next = ShortStretch(c, ev[a], ev[b]);
+            anyShort = anyShort || next;
           }
           walk.push_back({ev[a].point, next});
         }
       }
+      // Only a short stretch within an edge can lead back to a vertex just left.
+      if (!anyShort) continue;
       // Round the loop twice, so that a detour over its first joint is seen too.
       const size_t n = walk.size();
       for (int v : touched) last[static_cast<size_t>(v)] = kNever;
@@ -1173,7 +1215,7 @@ class Arrangement {
   bool LongStretch(const GeoCurve* c, double t0, double t1, int v) const {
     GeoPoint m;
     if (!CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m)) return false;
-    return PointDistance2(m, VertexPoint(v)) > 2 * cut_;
+    return !WithinReach(m, VertexPoint(v), 2 * cut_);
   }
 
   bool AddPiece(int i, double t0, double t1, int a, int b) {
@@ -1421,8 +1463,8 @@ class Arrangement {
       const bool leftIn = SideInResult(op_, sides, true, count);
       if (leftIn == SideInResult(op_, sides, false, count)) continue;
       Piece& r = pieces_[static_cast<size_t>(refIndex)];
-      kept_.push_back(leftIn ? Kept{r.curve, r.from, r.to, r.sense, refIndex}
-                             : Kept{r.curve, r.to, r.from, -r.sense, refIndex});
+      kept_.push_back(leftIn ? Kept{r.curve, r.from, r.to, r.sense}
+                             : Kept{r.curve, r.to, r.from, -r.sense});
       r.curve = nullptr;  // now the kept stretch's
     }
     return true;
@@ -1474,17 +1516,19 @@ class Arrangement {
   // where they do.
   bool TraceLoops() {
     const int n = static_cast<int>(kept_.size());
-    std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
     // The stretches leaving each vertex, in order: (vertex, stretch) pairs sorted.
     std::vector<std::pair<int, int>> leaving;
     leaving.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) leaving.push_back({kept_[static_cast<size_t>(i)].from, i});
     std::sort(leaving.begin(), leaving.end());
+    // Each stretch's courses, measured where more than one stretch leaves a vertex.
     std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      if (!CoursesOf(kept_[static_cast<size_t>(i)], &out[static_cast<size_t>(i)],
-                     &back[static_cast<size_t>(i)]))
-        return false;
+    std::vector<char> measured(static_cast<size_t>(n), 0);
+    auto measure = [&](int i) {
+      const auto k = static_cast<size_t>(i);
+      if (!measured[k]) measured[k] = CoursesOf(kept_[k], &out[k], &back[k]) ? 1 : 2;
+      return measured[k] == 1;
+    };
     std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
       const int to = kept_[static_cast<size_t>(i)].to;
@@ -1493,10 +1537,12 @@ class Arrangement {
       const Course& r = back[static_cast<size_t>(i)];
       // Where one stretch leaves, it follows whatever the turn.
       const bool alone = it + 1 == leaving.end() || (it + 1)->first != to;
+      if (!alone && !measure(i)) return false;
       int best = alone ? it->second : -1;
       double bestTurn = 0;
       for (; !alone && it != leaving.end() && it->first == to; ++it) {
         const int c = it->second;
+        if (!measure(c)) return false;
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
         if (best < 0 || turn > bestTurn + kSameDirection ||
             (std::fabs(turn - bestTurn) <= kSameDirection &&
@@ -1597,20 +1643,29 @@ class Arrangement {
       bool ok = true;
       for (int k : members) {
         Kept& kp = kept_[static_cast<size_t>(k)];
-        // A whole circle goes in as its two halves, as chained curves are.
-        if (!parts || !ListAppend(parts.get(), kp.curve)) {
-          ok = false;
-          break;
-        }
-        kp.curve = nullptr;
-        NormaliseCurveList(parts.get());
-        if (kp.sense < 0) ListReverse(parts.get());
-        while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts.get()))) {
-          ListRemoveFirst(parts.get());
+        // Whether the loop closes is asked once, when every edge is in.
+        auto enter = [&](GeoCurve* c) {
           perimeter += CurveLength(c);
-          if (!AddEdgeForCurve(loop, c, kp.sense, TurnUnknown, true)) {
-            FreeCurve(c);
-            ok = false;
+          GeoEdge* e = NewEdge(loop, c, kp.sense);
+          if (e && InsertEdgeKeepingClosed(loop, nullptr, e, true)) return;
+          if (e) e->curve = nullptr;
+          FreeEdge(e);
+          FreeCurve(c);
+          ok = false;
+        };
+        // A whole circle goes in as its two halves, as chained curves are; only an arc can be one.
+        if (kp.curve->kind != kCurveArc) {
+          enter(kp.curve);
+          kp.curve = nullptr;
+        } else if (!parts || !ListAppend(parts.get(), kp.curve)) {
+          ok = false;
+        } else {
+          kp.curve = nullptr;
+          NormaliseCurveList(parts.get());
+          if (kp.sense < 0) ListReverse(parts.get());
+          while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts.get()))) {
+            ListRemoveFirst(parts.get());
+            enter(c);
           }
         }
         if (!ok) break;
@@ -1724,10 +1779,9 @@ class Arrangement {
       if (k == 0) first = a;
       else rest += a;
       scale += std::fabs(a);
-      for (GeoListNode* ln = ListFirst(ops_[k]->loops); ln; ln = ListNext(ln))
-        for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n))
-          perimeter += CurveLength(NodeEdge(n)->curve);
     }
+    for (const WorkEdge& e : edges_)
+      perimeter += e.curve->kind == kCurveLine ? e.len : CurveLength(e.curve);
     double area = 0;
     for (GeoListNode* n = ListFirst(result); n; n = ListNext(n)) {
       const double a = RegionArea(NodeRegion(n));
@@ -1875,11 +1929,6 @@ struct EndedCurve {
   const GeoCurve* curve;
   GeoPoint ends[2];
 };
-
-bool WithinReach(const GeoPoint& p, const GeoPoint& q, double reach) {
-  const double dx = p.x - q.x, dy = p.y - q.y;
-  return dx * dx + dy * dy <= reach * reach;
-}
 
 // Whether two curves of one region come within `reach` of each other anywhere but at the
 // joints given (points where the loop runs from one to the other): a crossing found by the

@@ -2,6 +2,7 @@
 #include "geomkernel/offsets/OffsetBounds.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
@@ -12,7 +13,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Relative rounding of summed areas, far above that of the sums themselves.
 constexpr double kAreaRounding = 1e-9;
 
@@ -22,7 +22,7 @@ constexpr double kAreaRounding = 1e-9;
 double CornerFan(double theta, const OffsetParams* params) {
   const int style = params ? params->cornerStyle : 0;
   if (style == 0) return theta / 2;
-  if (style == 1 && theta < kPi * (1 - 1e-9)) return std::tan(theta / 2);
+  if (style == 1 && theta < std::numbers::pi * (1 - 1e-9)) return std::tan(theta / 2);
   return 2 * std::tan(theta / 4);
 }
 

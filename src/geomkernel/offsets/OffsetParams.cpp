@@ -116,11 +116,4 @@ void StoreOverridePoints(GeoList* list) {
   }
 }
 
-void TransformOverrides(GeoList* list, const GeoXform& m) {
-  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) {
-    auto* o = static_cast<OffsetOverride*>(ListData(n));
-    ApplyXform(o->point, m, &o->point);
-  }
-}
-
 }  // namespace orvel

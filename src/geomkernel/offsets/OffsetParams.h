@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "geomkernel/loops/GeoLoop.h"
-#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 
@@ -40,6 +39,5 @@ double OffsetDistanceFor(const OffsetParams* params, const void* key, double def
 double MaxOffsetDistance(double def, const GeoList* list);
 void BindOverridesToLoop(GeoLoop* loop, GeoList* list, double maxDistance);
 void StoreOverridePoints(GeoList* list);
-void TransformOverrides(GeoList* list, const GeoXform& m);
 
 }  // namespace orvel

@@ -62,7 +62,9 @@ void RemoveTinyEdges(GeoRegion* region) {
     for (GeoListNode* n = ListFirst(l->edges); n && ListCount(l->edges) > 1;) {
       GeoEdge* e = NodeEdge(n);
       GeoListNode* next = ListNext(n);
-      if (CurveLength(e->curve) < tiny) {
+      // A curve reaching farther than that across its box is longer.
+      const GeoBox& b = e->curve->box;
+      if (std::max(b.xmax - b.xmin, b.ymax - b.ymin) < tiny && CurveLength(e->curve) < tiny) {
         GeoListNode* prevNode = ListPrev(n) ? ListPrev(n) : (l->closed ? ListLast(l->edges) : nullptr);
         GeoListNode* nextNode = next ? next : (l->closed ? ListFirst(l->edges) : nullptr);
         ListRemoveNode(l->edges, n);

@@ -48,51 +48,13 @@ void FreePocketOptions(PocketOptions* o) {
   GeoFree(o);
 }
 
-PocketOptions* SetPocketMode(PocketOptions* o, uint8_t v) { return SetField(o, &PocketOptions::mode, v); }
-uint8_t GetPocketMode(const PocketOptions* o) { return o->mode; }
 PocketOptions* SetPocketToolRadius(PocketOptions* o, double v) {
   return SetField(o, &PocketOptions::toolRadius, v);
 }
-double GetPocketToolRadius(const PocketOptions* o) { return o->toolRadius; }
 PocketOptions* SetPocketStepOver(PocketOptions* o, double v) {
   return SetField(o, &PocketOptions::stepOver, v);
 }
-double GetPocketStepOver(const PocketOptions* o) { return o->stepOver; }
 PocketOptions* SetPocketAngle(PocketOptions* o, double v) { return SetField(o, &PocketOptions::angle, v); }
-double GetPocketAngle(const PocketOptions* o) { return o->angle; }
-
-PocketOptions* SetPocketSpareValue1(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue1, v);
-}
-PocketOptions* SetPocketSpareValue2(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue2, v);
-}
-PocketOptions* SetPocketSpareValue3(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue3, v);
-}
-PocketOptions* SetPocketSpareValue4(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue4, v);
-}
-PocketOptions* SetPocketSpareValue5(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue5, v);
-}
-PocketOptions* SetPocketSpareValue6(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue6, v);
-}
-PocketOptions* SetPocketSpareValue7(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue7, v);
-}
-PocketOptions* SetPocketSpareValue8(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::spareValue8, v);
-}
-double GetPocketSpareValue1(const PocketOptions* o) { return o->spareValue1; }
-double GetPocketSpareValue2(const PocketOptions* o) { return o->spareValue2; }
-double GetPocketSpareValue3(const PocketOptions* o) { return o->spareValue3; }
-double GetPocketSpareValue4(const PocketOptions* o) { return o->spareValue4; }
-double GetPocketSpareValue5(const PocketOptions* o) { return o->spareValue5; }
-double GetPocketSpareValue6(const PocketOptions* o) { return o->spareValue6; }
-double GetPocketSpareValue7(const PocketOptions* o) { return o->spareValue7; }
-double GetPocketSpareValue8(const PocketOptions* o) { return o->spareValue8; }
 
 PocketOptions* SetPocketStartPoint(PocketOptions* o, const GeoPoint& p) {
   o = Ensure(o);
@@ -129,32 +91,7 @@ int32_t GetPocketCleanupBits(const PocketOptions* o) { return o->cleanupBits; }
 uint8_t GetPocketCleanup(const PocketOptions* o) { return (o->cleanupBits & 1) ? 1 : 0; }
 void ResetPocketCleanup(PocketOptions* o) { o->cleanupBits = 1; }
 
-PocketOptions* SetPocketSpareFlag1(PocketOptions* o, uint8_t v) {
-  return SetField(o, &PocketOptions::spareFlag1, v);
-}
-PocketOptions* SetPocketSpareFlag2(PocketOptions* o, uint8_t v) {
-  return SetField(o, &PocketOptions::spareFlag2, v);
-}
-PocketOptions* SetPocketSpareFlag3(PocketOptions* o, uint8_t v) {
-  return SetField(o, &PocketOptions::spareFlag3, v);
-}
-PocketOptions* SetPocketSpareFlag4(PocketOptions* o, uint8_t v) {
-  return SetField(o, &PocketOptions::spareFlag4, v);
-}
-PocketOptions* SetPocketSpareFlag5(PocketOptions* o, uint8_t v) {
-  return SetField(o, &PocketOptions::spareFlag5, v);
-}
-uint8_t GetPocketSpareFlag1(const PocketOptions* o) { return o->spareFlag1; }
 uint8_t GetPocketSpareFlag2(const PocketOptions* o) { return o->spareFlag2; }
-uint8_t GetPocketSpareFlag3(const PocketOptions* o) { return o->spareFlag3; }
-uint8_t GetPocketSpareFlag4(const PocketOptions* o) { return o->spareFlag4; }
-uint8_t GetPocketSpareFlag5(const PocketOptions* o) { return o->spareFlag5; }
-PocketOptions* SetPocketSpareNumber1(PocketOptions* o, int32_t v) {
-  return SetField(o, &PocketOptions::spareNumber1, v);
-}
-PocketOptions* SetPocketSpareNumber2(PocketOptions* o, int32_t v) {
-  return SetField(o, &PocketOptions::spareNumber2, v);
-}
 int32_t GetPocketSpareNumber1(const PocketOptions* o) { return o->spareNumber1; }
 
 PocketOptions* SetPocketSparePointA(PocketOptions* o, const GeoPoint& p) {
@@ -164,27 +101,10 @@ PocketOptions* SetPocketSparePointA(PocketOptions* o, const GeoPoint& p) {
   o->sparePointAState = kSparePointSet;
   return o;
 }
-PocketOptions* SetPocketSparePointAState(PocketOptions* o, uint8_t v) {
-  return SetField(o, &PocketOptions::sparePointAState, v);
-}
 uint8_t GetPocketSparePointAState(const PocketOptions* o) { return o->sparePointAState; }
 uint8_t GetPocketSparePointA(const PocketOptions* o, GeoPoint* out) {
   if (out) *out = o->sparePointA;
   return o->sparePointAState == kSparePointSet ? 1 : 0;
-}
-PocketOptions* SetPocketSparePointB(PocketOptions* o, const GeoPoint& p) {
-  o = Ensure(o);
-  if (!o) return nullptr;
-  o->sparePointB = p;
-  o->hasSparePointB = 1;
-  return o;
-}
-uint8_t GetPocketSparePointB(const PocketOptions* o, GeoPoint* out) {
-  if (out) *out = o->sparePointB;
-  return o->hasSparePointB;
-}
-PocketOptions* SetPocketMergeDistance(PocketOptions* o, double v) {
-  return SetField(o, &PocketOptions::mergeDistance, v);
 }
 double GetPocketMergeDistance(const PocketOptions* o) { return o->mergeDistance; }
 
@@ -212,13 +132,6 @@ GeoListNode* AddPocketOffsetOverride(PocketOptions** o, void* key, const GeoPoin
   *o = Ensure(*o);
   if (!*o) return nullptr;
   return AddOffsetOverride(key, point, distance, &(*o)->offsetOverrides);
-}
-
-PocketOptions* AddPocketOffsetOverrides(PocketOptions* o, const GeoList* overrides) {
-  if (!o || ListCount(overrides) == 0) return o;
-  if (!o->offsetOverrides) o->offsetOverrides = ListNew();
-  if (o->offsetOverrides) ListAppendAll(o->offsetOverrides, overrides);
-  return o;
 }
 
 GeoList* GetPocketOffsetOverrides(const PocketOptions* o) { return o->offsetOverrides; }

@@ -56,31 +56,9 @@ PocketOptions* NewPocketOptions();
 /// Frees the record and its boundary curves (not the offset overrides); null is ignored.
 void FreePocketOptions(PocketOptions* options);
 
-PocketOptions* SetPocketMode(PocketOptions* o, uint8_t mode);
-uint8_t GetPocketMode(const PocketOptions* o);
 PocketOptions* SetPocketToolRadius(PocketOptions* o, double r);
-double GetPocketToolRadius(const PocketOptions* o);
 PocketOptions* SetPocketStepOver(PocketOptions* o, double s);
-double GetPocketStepOver(const PocketOptions* o);
 PocketOptions* SetPocketAngle(PocketOptions* o, double a);
-double GetPocketAngle(const PocketOptions* o);
-
-PocketOptions* SetPocketSpareValue1(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue2(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue3(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue4(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue5(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue6(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue7(PocketOptions* o, double v);
-PocketOptions* SetPocketSpareValue8(PocketOptions* o, double v);
-double GetPocketSpareValue1(const PocketOptions* o);
-double GetPocketSpareValue2(const PocketOptions* o);
-double GetPocketSpareValue3(const PocketOptions* o);
-double GetPocketSpareValue4(const PocketOptions* o);
-double GetPocketSpareValue5(const PocketOptions* o);
-double GetPocketSpareValue6(const PocketOptions* o);
-double GetPocketSpareValue7(const PocketOptions* o);
-double GetPocketSpareValue8(const PocketOptions* o);
 
 /// Copies the point and sets HasStartPoint.
 PocketOptions* SetPocketStartPoint(PocketOptions* o, const GeoPoint& p);
@@ -103,29 +81,14 @@ uint8_t GetPocketCleanup(const PocketOptions* o);
 /// CleanupBits := 1.
 void ResetPocketCleanup(PocketOptions* o);
 
-PocketOptions* SetPocketSpareFlag1(PocketOptions* o, uint8_t v);
-PocketOptions* SetPocketSpareFlag2(PocketOptions* o, uint8_t v);
-PocketOptions* SetPocketSpareFlag3(PocketOptions* o, uint8_t v);
-PocketOptions* SetPocketSpareFlag4(PocketOptions* o, uint8_t v);
-PocketOptions* SetPocketSpareFlag5(PocketOptions* o, uint8_t v);
-uint8_t GetPocketSpareFlag1(const PocketOptions* o);
 uint8_t GetPocketSpareFlag2(const PocketOptions* o);
-uint8_t GetPocketSpareFlag3(const PocketOptions* o);
-uint8_t GetPocketSpareFlag4(const PocketOptions* o);
-uint8_t GetPocketSpareFlag5(const PocketOptions* o);
-PocketOptions* SetPocketSpareNumber1(PocketOptions* o, int32_t v);
-PocketOptions* SetPocketSpareNumber2(PocketOptions* o, int32_t v);
 int32_t GetPocketSpareNumber1(const PocketOptions* o);
 
 /// Copies the point and sets SparePointAState to 3.
 PocketOptions* SetPocketSparePointA(PocketOptions* o, const GeoPoint& p);
-PocketOptions* SetPocketSparePointAState(PocketOptions* o, uint8_t state);
 uint8_t GetPocketSparePointAState(const PocketOptions* o);
 /// Copies SparePointA to out when out is not null; 1 when its state is 3.
 uint8_t GetPocketSparePointA(const PocketOptions* o, GeoPoint* out);
-PocketOptions* SetPocketSparePointB(PocketOptions* o, const GeoPoint& p);
-uint8_t GetPocketSparePointB(const PocketOptions* o, GeoPoint* out);
-PocketOptions* SetPocketMergeDistance(PocketOptions* o, double d);
 double GetPocketMergeDistance(const PocketOptions* o);
 
 /// Appends a copy of the curve to Boundaries (made on first use).
@@ -136,8 +99,6 @@ GeoList* GetPocketBoundaries(const PocketOptions* o);
 /// Appends a new OffsetOverride (record and list made when missing); the new node, or null.
 GeoListNode* AddPocketOffsetOverride(PocketOptions** o, void* key, const GeoPoint* point,
                                      double distance);
-/// Appends the list's records (shared, not copied); needs a record when the list is not empty.
-PocketOptions* AddPocketOffsetOverrides(PocketOptions* o, const GeoList* overrides);
 GeoList* GetPocketOffsetOverrides(const PocketOptions* o);
 
 }  // namespace orvel

@@ -1,5 +1,5 @@
-// Toolpath records: elements and their data, creation and release, start and end points,
-// iteration edge by edge, and reversal. The linking append operations live in ToolpathLinking.cpp.
+// Toolpath records: elements and their data, creation and release, start and end points. The
+// linking append operations live in ToolpathLinking.cpp.
 #include "geomkernel/pocketing/Toolpath.h"
 
 #include <cstring>
@@ -21,7 +21,6 @@ constexpr int32_t kStepInitial = 20;
 constexpr int kIterDone = 1;
 constexpr int kIterStepped = 3;
 
-bool IsPointKind(uint8_t k) { return k == ToolpathPlunge || k == ToolpathEntry || k == ToolpathRetract; }
 bool IsPairKind(uint8_t k) {
   return k == ToolpathPairA || k == ToolpathPairB || k == ToolpathFeed || k == ToolpathRapid ||
          k == ToolpathPairC || k == ToolpathPairD;
@@ -68,15 +67,6 @@ ToolpathElement* NewPairElement(uint8_t kind, const GeoPoint* a, const GeoPoint*
   return NewElement(kind, d);
 }
 
-ToolpathElement* NewSpanElement(uint8_t kind, const GeoPoint& a, const GeoPoint& b) {
-  auto* d = NewData<ToolpathSpanData>();
-  if (d) {
-    d->a = a;
-    d->b = b;
-  }
-  return NewElement(kind, d);
-}
-
 GeoListNode* Insert(Toolpath* t, int position, ToolpathElement* e) {
   if (!e) return nullptr;
   GeoListNode* n = t && t->elements ? ListAdd(t->elements, e, position != 0) : nullptr;
@@ -85,30 +75,6 @@ GeoListNode* Insert(Toolpath* t, int position, ToolpathElement* e) {
 }
 
 void FreeElementFn(void* e) { FreeToolpathElement(static_cast<ToolpathElement*>(e)); }
-
-void SetIteratorInitial(ToolpathIterator* it) {
-  it->element = nullptr;
-  it->edge = nullptr;
-  it->step = kStepInitial;
-  it->data = nullptr;
-  it->sense = -1;
-}
-
-void StepOntoEdge(ToolpathIterator* it, GeoListNode* edgeNode) {
-  GeoEdge* e = NodeEdge(edgeNode);
-  it->edge = edgeNode;
-  it->data = e->curve;
-  it->sense = e->sense;
-  if (!e->curve) {
-    it->step = kStepOtherCurve;
-  } else if (e->curve->kind == kCurveLine) {
-    it->step = kStepLine;
-  } else if (e->curve->kind == kCurveArc) {
-    it->step = ArcCurveDirection(e->curve) * e->sense > 0 ? kStepArcCcw : kStepArcCw;
-  } else {
-    it->step = kStepOtherCurve;
-  }
-}
 
 }  // namespace
 
@@ -136,16 +102,6 @@ void FreeToolpathElement(ToolpathElement* e) {
   if (!e) return;
   if (e->kind == ToolpathLoop) {
     FreeLoop(static_cast<GeoLoop*>(e->data));
-  } else if (e->kind == ToolpathUser) {
-    auto* u = static_cast<ToolpathUserData*>(e->data);
-    if (u) {
-      if (u->freeFn) {
-        u->freeFn(u->data);
-      } else if (u->data) {
-        GeoFree(u->data);
-      }
-    }
-    GeoFree(u);
   } else {
     GeoFree(e->data);
   }
@@ -161,18 +117,6 @@ ToolpathElement* NewToolpathFeed(const GeoPoint* a, const GeoPoint* b) {
 ToolpathElement* NewToolpathRapid(const GeoPoint* a, const GeoPoint* b) {
   return NewPairElement(ToolpathRapid, a, b);
 }
-ToolpathElement* NewToolpathPairA(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairA, a, b);
-}
-ToolpathElement* NewToolpathPairB(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairB, a, b);
-}
-ToolpathElement* NewToolpathPairC(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairC, a, b);
-}
-ToolpathElement* NewToolpathPairD(const GeoPoint* a, const GeoPoint* b) {
-  return NewPairElement(ToolpathPairD, a, b);
-}
 
 ToolpathElement* NewToolpathLoop(GeoLoop* loop) {
   if (!loop) return nullptr;
@@ -181,47 +125,6 @@ ToolpathElement* NewToolpathLoop(GeoLoop* loop) {
   e->kind = ToolpathLoop;
   e->data = loop;
   return e;
-}
-
-ToolpathElement* NewToolpathSpanA(const GeoPoint& a, const GeoPoint& b) {
-  return NewSpanElement(ToolpathSpanA, a, b);
-}
-ToolpathElement* NewToolpathSpanB(const GeoPoint& a, const GeoPoint& b) {
-  return NewSpanElement(ToolpathSpanB, a, b);
-}
-
-ToolpathElement* NewToolpathPointValue(const GeoPoint* p, double value) {
-  auto* d = NewData<ToolpathPointValueData>();
-  if (d) {
-    if (p) {
-      d->point = *p;
-      d->hasPoint = 1;
-    }
-    d->value = value;
-  }
-  return NewElement(ToolpathPointValue, d);
-}
-
-ToolpathElement* NewToolpathText(const char* text, int32_t number) {
-  // The record holds a fixed 128-byte text: a longer one is refused rather than overrun.
-  const size_t len = text ? std::strlen(text) : 0;
-  if (len + 1 > static_cast<size_t>(kToolpathTextSize)) return nullptr;
-  auto* d = NewData<ToolpathTextData>();
-  if (d) {
-    if (text) std::memcpy(d->text, text, len + 1);
-    d->number = number;
-  }
-  return NewElement(ToolpathText, d);
-}
-
-ToolpathElement* NewToolpathUser(int32_t tag, void* data, ToolpathFreeFn freeFn) {
-  auto* d = NewData<ToolpathUserData>();
-  if (d) {
-    d->tag = tag;
-    d->data = data;
-    d->freeFn = freeFn;
-  }
-  return NewElement(ToolpathUser, d);
 }
 
 GeoListNode* AddToolpathPlunge(Toolpath* t, int pos, const GeoPoint* p) {
@@ -239,18 +142,6 @@ GeoListNode* AddToolpathFeed(Toolpath* t, int pos, const GeoPoint* a, const GeoP
 GeoListNode* AddToolpathRapid(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
   return Insert(t, pos, NewToolpathRapid(a, b));
 }
-GeoListNode* AddToolpathPairA(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairA(a, b));
-}
-GeoListNode* AddToolpathPairB(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairB(a, b));
-}
-GeoListNode* AddToolpathPairC(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairC(a, b));
-}
-GeoListNode* AddToolpathPairD(Toolpath* t, int pos, const GeoPoint* a, const GeoPoint* b) {
-  return Insert(t, pos, NewToolpathPairD(a, b));
-}
 GeoListNode* AddToolpathLoop(Toolpath* t, int pos, GeoLoop* loop) {
   ToolpathElement* e = NewToolpathLoop(loop);
   if (!e) return nullptr;
@@ -258,21 +149,6 @@ GeoListNode* AddToolpathLoop(Toolpath* t, int pos, GeoLoop* loop) {
   // On failure the caller keeps its loop: free only the element shell.
   if (!n) GeoFree(e);
   return n;
-}
-GeoListNode* AddToolpathSpanA(Toolpath* t, int pos, const GeoPoint& a, const GeoPoint& b) {
-  return Insert(t, pos, NewToolpathSpanA(a, b));
-}
-GeoListNode* AddToolpathSpanB(Toolpath* t, int pos, const GeoPoint& a, const GeoPoint& b) {
-  return Insert(t, pos, NewToolpathSpanB(a, b));
-}
-GeoListNode* AddToolpathPointValue(Toolpath* t, int pos, const GeoPoint* p, double value) {
-  return Insert(t, pos, NewToolpathPointValue(p, value));
-}
-GeoListNode* AddToolpathText(Toolpath* t, int pos, const char* text, int32_t number) {
-  return Insert(t, pos, NewToolpathText(text, number));
-}
-GeoListNode* AddToolpathUser(Toolpath* t, int pos, int32_t tag, void* data, ToolpathFreeFn freeFn) {
-  return Insert(t, pos, NewToolpathUser(tag, data, freeFn));
 }
 
 int ToolpathElementCount(const Toolpath* t) { return t ? ListCount(t->elements) : 0; }
@@ -330,74 +206,6 @@ int ToolpathEndPoint(const Toolpath* t, GeoPoint* out) {
   for (GeoListNode* n = ListLast(t->elements); n; n = ListPrev(n))
     if (ElementEndPoint(NodeElement(n), out)) return 1;
   return 0;
-}
-
-ToolpathIterator* NewToolpathIterator() {
-  auto* it = static_cast<ToolpathIterator*>(GeoAlloc(sizeof(ToolpathIterator)));
-  if (it) SetIteratorInitial(it);
-  return it;
-}
-
-void FreeToolpathIterator(ToolpathIterator* it) { GeoFree(it); }
-
-int ResetToolpathIterator(const Toolpath* t, ToolpathIterator* it) {
-  if (!t || ListCount(t->elements) == 0 || !it) return -4;
-  SetIteratorInitial(it);
-  return 1;
-}
-
-int ToolpathIteratorNext(const Toolpath* t, ToolpathIterator* it) {
-  if (!t || !it) return kIterDone;
-  if (it->element && it->edge) {
-    GeoListNode* next = ListNext(it->edge);
-    if (next) {
-      StepOntoEdge(it, next);
-      return kIterStepped;
-    }
-  }
-  GeoListNode* n = it->element ? ListNext(it->element) : ListFirst(t->elements);
-  if (!n) return kIterDone;
-  it->element = n;
-  it->edge = nullptr;
-  ToolpathElement* e = NodeElement(n);
-  if (e->kind == ToolpathLoop) {
-    GeoListNode* first = ListFirst(static_cast<GeoLoop*>(e->data)->edges);
-    if (first) {
-      StepOntoEdge(it, first);
-      return kIterStepped;
-    }
-  }
-  it->step = e->kind;
-  it->data = e->data;
-  return kIterStepped;
-}
-
-void ReverseToolpath(Toolpath* t) {
-  if (!t || !t->elements) return;
-  // Reverse the node order by swapping data pointers end to end.
-  GeoListNode* a = ListFirst(t->elements);
-  GeoListNode* b = ListLast(t->elements);
-  for (int i = 0; i < ListCount(t->elements) / 2; ++i) {
-    ListSwapData(a, b);  // through the list routine, so no search index outlives the swap
-    a = a->next;
-    b = b->prev;
-  }
-  for (GeoListNode* n = ListFirst(t->elements); n; n = ListNext(n)) {
-    ToolpathElement* e = NodeElement(n);
-    if (IsPointKind(e->kind)) {
-      e->kind = (e->kind == ToolpathRetract) ? ToolpathPlunge : ToolpathRetract;
-    } else if (IsPairKind(e->kind)) {
-      auto* d = static_cast<ToolpathPairData*>(e->data);
-      GeoPoint p = d->a;
-      d->a = d->b;
-      d->b = p;
-      uint8_t h = d->hasA;
-      d->hasA = d->hasB;
-      d->hasB = h;
-    } else if (e->kind == ToolpathLoop) {
-      ReverseLoop(static_cast<GeoLoop*>(e->data));
-    }
-  }
 }
 
 }  // namespace orvel

@@ -33,8 +33,6 @@ enum ToolpathKind : uint8_t {
   ToolpathUser = 18,
 };
 
-/// Bytes of a ToolpathText element's text, terminator included.
-constexpr int kToolpathTextSize = 128;
 /// Loop flag: the loop has been emitted to a toolpath.
 constexpr uint32_t kLoopEmitted = 4;
 
@@ -57,38 +55,11 @@ struct ToolpathPairData {
   uint8_t hasA;
   uint8_t hasB;
 };
-struct ToolpathSpanData {
-  GeoPoint a;
-  GeoPoint b;
-};
-struct ToolpathPointValueData {
-  GeoPoint point;
-  double value;
-  uint8_t hasPoint;
-};
-struct ToolpathTextData {
-  char text[kToolpathTextSize];
-  int32_t number;
-};
-struct ToolpathUserData {
-  int32_t tag;
-  void* data;
-  ToolpathFreeFn freeFn;
-};
 
 struct Toolpath {
   GeoList* elements;  // ToolpathElement*, owned
   void* userData;
   ToolpathFreeFn userFree;
-};
-
-/// Walk of a toolpath that steps into loops edge by edge.
-struct ToolpathIterator {
-  GeoListNode* element;
-  GeoListNode* edge;
-  int32_t step;  // element kind, or 10 line, 11 ccw arc, 12 cw arc, 6 other curve
-  void* data;
-  int32_t sense;
 };
 
 inline ToolpathElement* NodeElement(const GeoListNode* n) {
@@ -108,35 +79,15 @@ ToolpathElement* NewToolpathEntry(const GeoPoint* p);
 ToolpathElement* NewToolpathRetract(const GeoPoint* p);
 ToolpathElement* NewToolpathFeed(const GeoPoint* a, const GeoPoint* b);
 ToolpathElement* NewToolpathRapid(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairA(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairB(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairC(const GeoPoint* a, const GeoPoint* b);
-ToolpathElement* NewToolpathPairD(const GeoPoint* a, const GeoPoint* b);
 /// The element takes the loop itself.
 ToolpathElement* NewToolpathLoop(GeoLoop* loop);
-ToolpathElement* NewToolpathSpanA(const GeoPoint& a, const GeoPoint& b);
-ToolpathElement* NewToolpathSpanB(const GeoPoint& a, const GeoPoint& b);
-ToolpathElement* NewToolpathPointValue(const GeoPoint* p, double value);
-/// Null when the text (with its terminator) does not fit in kToolpathTextSize bytes.
-ToolpathElement* NewToolpathText(const char* text, int32_t number);
-ToolpathElement* NewToolpathUser(int32_t tag, void* data, ToolpathFreeFn freeFn);
 
 GeoListNode* AddToolpathPlunge(Toolpath* t, int position, const GeoPoint* p);
 GeoListNode* AddToolpathEntry(Toolpath* t, int position, const GeoPoint* p);
 GeoListNode* AddToolpathRetract(Toolpath* t, int position, const GeoPoint* p);
 GeoListNode* AddToolpathFeed(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
 GeoListNode* AddToolpathRapid(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairA(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairB(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairC(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
-GeoListNode* AddToolpathPairD(Toolpath* t, int position, const GeoPoint* a, const GeoPoint* b);
 GeoListNode* AddToolpathLoop(Toolpath* t, int position, GeoLoop* loop);
-GeoListNode* AddToolpathSpanA(Toolpath* t, int position, const GeoPoint& a, const GeoPoint& b);
-GeoListNode* AddToolpathSpanB(Toolpath* t, int position, const GeoPoint& a, const GeoPoint& b);
-GeoListNode* AddToolpathPointValue(Toolpath* t, int position, const GeoPoint* p, double value);
-GeoListNode* AddToolpathText(Toolpath* t, int position, const char* text, int32_t number);
-GeoListNode* AddToolpathUser(Toolpath* t, int position, int32_t tag, void* data,
-                             ToolpathFreeFn freeFn);
 
 // Queries.
 int ToolpathElementCount(const Toolpath* t);
@@ -147,22 +98,9 @@ int ToolpathStartPoint(const Toolpath* t, GeoPoint* out);
 /// The tool position: the end point of the last element that has one.
 int ToolpathEndPoint(const Toolpath* t, GeoPoint* out);
 
-// Iteration.
-ToolpathIterator* NewToolpathIterator();
-void FreeToolpathIterator(ToolpathIterator* it);
-/// -4 for a toolpath without elements, else 1.
-int ResetToolpathIterator(const Toolpath* t, ToolpathIterator* it);
-/// 3 after a step, 1 when the elements are exhausted.
-int ToolpathIteratorNext(const Toolpath* t, ToolpathIterator* it);
-
-/// Reverses the element order and every element.
-void ReverseToolpath(Toolpath* t);
-
 // Appending with linking moves (appended at the end).
 /// Takes the loop (it is marked emitted); 0 when it cannot be made to start at the reference.
 int AppendLoopToToolpath(GeoLoop* loop, const GeoPoint* start, const EdgeRef* startRef, Toolpath* t);
-/// Moves every element of the source to the end of the target, linking when they do not meet.
-int AppendToolpath(Toolpath* target, Toolpath* source);
 /// Lifts the tool at the end of a path that ends in the plane.
 int FinishToolpath(Toolpath* t);
 /// Moves from the path's end to the target: feed when near (within L) or without a direction,

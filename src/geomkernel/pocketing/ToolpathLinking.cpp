@@ -70,20 +70,6 @@ int AppendLoopToToolpath(GeoLoop* loop, const GeoPoint* start, const EdgeRef* st
   return AddToolpathLoop(t, 0, loop) ? 1 : 0;
 }
 
-int AppendToolpath(Toolpath* target, Toolpath* source) {
-  if (!target || !source || !target->elements || !source->elements) return 0;
-  GeoPoint e, f;
-  const bool hasE = ToolpathEndPoint(target, &e) != 0;
-  const bool hasF = ToolpathStartPoint(source, &f) != 0;
-  if (!(hasE && hasF && PointsCoincide(e, f))) {
-    AddToolpathRetract(target, 0, hasE ? &e : nullptr);
-    AddToolpathRapid(target, 0, hasE ? &e : nullptr, hasF ? &f : nullptr);
-    AddToolpathPlunge(target, 0, hasF ? &f : nullptr);
-  }
-  ListConcat(target->elements, source->elements);
-  return 1;
-}
-
 int FinishToolpath(Toolpath* t) {
   if (!t || !t->elements) return 1;
   GeoPoint e;

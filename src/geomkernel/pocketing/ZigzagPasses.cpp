@@ -79,15 +79,6 @@ void ReverseHatchSet(HatchSet* h) {
   std::reverse(h->edges, h->edges + h->count);
 }
 
-void DumpHatchSet(const HatchSet* h, FILE* file) {
-  if (!h) return;
-  FILE* f = file ? file : stdout;
-  std::fprintf(f, "n = %d\n", h->count);
-  for (int i = 0; i + 1 < h->count; i += 2)
-    std::fprintf(f, "%lf\t%lf\t%lf\t%lf\n", h->points[i].x, h->points[i].y, h->points[i + 1].x,
-                 h->points[i + 1].y);
-}
-
 namespace {
 
 // The crossings of one hatch line, sorted and without duplicates, cut down to the ends of the
@@ -277,32 +268,6 @@ void AppendEdgesToChains(bool whole, GeoPoint* endOut, GeoList* edges, GeoList* 
     last = path;
   }
   if (endOut && last) LoopEndPoint(last, endOut);
-}
-
-void MirrorLoop(GeoLoop* loop, int type) {
-  if (!loop || (type != 1 && type != 3)) return;
-  GeoXform m;
-  GeoPoint c{0, 0};
-  ScaleXform(c, type == 1 ? -1 : 1, type == 3 ? -1 : 1, &m);
-  TransformLoop(loop, m);
-  ReverseLoop(loop);
-}
-
-void AppendMirroredPaths(GeoList* paths, GeoPoint* endOut, GeoList* loops, int type) {
-  if (!loops) return;
-  std::vector<GeoLoop*> order;
-  for (GeoListNode* l = ListFirst(loops); l; l = ListNext(l)) order.push_back(NodeLoop(l));
-  if (type == 1 || type == 3) std::reverse(order.begin(), order.end());
-  for (GeoLoop* l : order) {
-    MirrorLoop(l, type);
-    while (ListCount(l->edges) > 0) {
-      GeoEdge* e = NodeEdge(ListFirst(l->edges));
-      ListRemoveFirst(l->edges);
-      AppendEdgeToChains(paths, endOut, e);
-    }
-    FreeLoopShell(l);
-  }
-  ListClear(loops);
 }
 
 GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double angle,

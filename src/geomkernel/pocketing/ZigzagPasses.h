@@ -9,8 +9,6 @@
 // paths leave a part of a region farther than a step from every cutting move (PathCoversRegions).
 #pragma once
 
-#include <cstdio>
-
 #include "geomkernel/loops/GeoLoop.h"
 #include "geomkernel/pocketing/PocketOptions.h"
 #include "geomkernel/pocketing/Toolpath.h"
@@ -30,8 +28,6 @@ struct HatchSet {
 HatchSet* NewHatchSet(int count);
 void FreeHatchSet(HatchSet* set);
 void ReverseHatchSet(HatchSet* set);
-/// "n = %d\n", then one "%lf\t%lf\t%lf\t%lf\n" line per segment; to stdout when file is null.
-void DumpHatchSet(const HatchSet* set, FILE* file);
 /// Lines at every multiple of the spacing from the origin (the box centre when null) along the
 /// angle. Null when the spacing is not greater than GeoTolerance or memory runs out.
 HatchSet* HatchLoop(const GeoLoop* loop, const GeoPoint* origin, double spacing, double angle);
@@ -54,10 +50,5 @@ bool AppendLineToChains(GeoList* paths, GeoPoint* endOut, const GeoPoint& a, con
 /// Every edge of the list (emptied) through AppendEdgeToChains, or, with `whole`, the list as
 /// one run (after the same drop of a kZzLastLink edge); endOut gets the last path's end.
 void AppendEdgesToChains(bool whole, GeoPoint* endOut, GeoList* edges, GeoList* paths);
-/// Type 1 mirrors x, type 3 mirrors y (the loop is reversed to keep its orientation); 0 and 2
-/// leave it alone.
-void MirrorLoop(GeoLoop* loop, int type);
-/// Mirrors the loops' edges and appends them to the paths (the loops' shells are freed).
-void AppendMirroredPaths(GeoList* paths, GeoPoint* endOut, GeoList* loops, int type);
 
 }  // namespace orvel

@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QCompleter>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -113,6 +115,23 @@ bool PressDefaultButton(QWidget& field, const QKeyEvent& key) {
       button->click();
       return true;
     }
+  }
+  return false;
+}
+
+/// Enter typed while a field's completion list shows, no entry of it chosen: the list closes
+/// and Enter does what it does in the field, pressing the dialog's default button. Qt's list
+/// took that Enter for itself, so whether a name typed with its Enter in one burst (a paste, a
+/// key macro) was taken depended on whether the list had shown by then. An entry chosen in the
+/// list (with the arrow keys) is still put into the field by the first Enter.
+bool EnterPastCompletion(QWidget& popup, const QKeyEvent& key, const QWidget& top) {
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+  auto* list = qobject_cast<QAbstractItemView*>(&popup);
+  if (list == nullptr || list->currentIndex().isValid()) return false;
+  for (QLineEdit* field : top.findChildren<QLineEdit*>()) {
+    if (field->completer() == nullptr || field->completer()->popup() != list) continue;
+    list->hide();
+    return PressDefaultButton(*field, key);
   }
   return false;
 }
@@ -364,7 +383,10 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
   // An open popup (a file name's completion list, a combo box's list) is a window of its own
   // that only a field of the dialog can have opened while it is open: its keys and clicks are
   // the field's.
-  if (QApplication::activePopupWidget() != nullptr) return false;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    return type == QEvent::KeyPress && watched == popup &&
+           EnterPastCompletion(*popup, *static_cast<QKeyEvent*>(event), *top);
+  }
   // A dialog window Qt shows modally above it (a warning its OK raised) has the input.
   if (const QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !LiesIn(top, modal)) return false;
   if (type == QEvent::Shortcut) {

@@ -361,7 +361,7 @@ std::optional<FileChoice> ChoiceOf(const QFileDialog& dialog, int result, int fi
 /// typed at once after the Enter that chose the file may still come to the window of its name's
 /// completion list, which held the keyboard by the window system's grab until the window system
 /// had the ungrab; they reach the window that has the keyboard (ClosedPopupKeys.h) only while
-/// that window exists, and were dropped unseen once the dialog was deleted.
+/// that window exists, and would be dropped unseen were the dialog deleted.
 void RetireFileDialog(QFileDialog* dialog) {
   static QPointer<QFileDialog> answeredLast;
   if (answeredLast != nullptr && answeredLast != dialog) answeredLast->deleteLater();
