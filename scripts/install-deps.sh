@@ -11,6 +11,8 @@ PACKAGES=(
   # ja_JP.UTF-8, generated below: fontconfig names the IPA fonts in Japanese first under it.
   locales
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
+  # The X events of keys typed as a popup closes are read beside Qt's (platform/qt).
+  libxcb1-dev
   zlib1g-dev libfreetype-dev libfontconfig-dev
   # The PDF's content is compressed with libdeflate, a block at a time on the cores; its texts'
   # font is embedded as a subset made by HarfBuzz.

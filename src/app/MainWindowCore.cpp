@@ -83,6 +83,7 @@ void MainWindowCore::AddToHistory(const std::string& path) {
 }
 
 ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
+  ShellWindow* before = host_.ActiveWindow();
   ShellWindow* window = CreateDrawingWindow(path);
   if (window == nullptr) return nullptr;
   window->InitFirstPage();
@@ -91,6 +92,10 @@ ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
   const LoadOutcome outcome = window->Load(path, true);
   if (outcome == LoadOutcome::Failed) {
     host_.DiscardWindow(window);
+    // The drawing the user was working on is the active one again, not whichever the window
+    // list names next.
+    const std::vector<ShellWindow*> left = host_.Windows();
+    if (std::find(left.begin(), left.end(), before) != left.end()) host_.Activate(before);
     return nullptr;
   }
   // What was whole of a damaged file stays on screen, but saving it back over the file asks

@@ -23,6 +23,7 @@
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/numerics/ResolutionGuard.h"
+#include "geomkernel/offsets/RegionBoolean.h"
 #include "geomkernel/offsets/RegionOffset.h"
 #include "geomkernel/pocketing/PocketContour.h"
 #include "geomkernel/pocketing/PocketRegions.h"
@@ -50,6 +51,7 @@ constexpr const char* kPocketOverflowText = "輪郭要素数超過";
 constexpr const char* kDuplicateText = "重複要素があります";
 constexpr const char* kNoRegionText = "輪郭の精度が低すぎます。";
 constexpr const char* kPathFailedText = "パス計算に失敗しました。";
+constexpr const char* kCrossingText = "輪郭が交差しています";
 constexpr const char* kPathErrorText = "パス計算中にエラーが発生しました。";
 constexpr const char* kPocketTooManyPassesText = "ステップ回数が多すぎます";
 
@@ -84,10 +86,10 @@ CurveListPtr OutlineCurves(const std::vector<ContourSegment>& outline) {
 }
 
 /// The curves chained into regions and shrunk by |distance|; null when no region results, or
-/// when the kernel could not compute an offset (then *failed is set: that is no answer, where
-/// no region is one).
-RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance, bool* failed) {
-  *failed = false;
+/// when the kernel could not compute an offset (then *failed is the warning: that is no answer,
+/// where no region is one).
+RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance, const char** failed) {
+  *failed = nullptr;
   if (ListCount(curves) == 0) return nullptr;
   const RegionListPtr chained(ListNew());
   if (BuildRegions(curves, nullptr, 0, kChainGap, chained.get()) <= 0 || ListCount(chained.get()) == 0) return nullptr;
@@ -95,10 +97,10 @@ RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance, bool* f
   RepairArcJoins(chained.get());
   RegionListPtr shrunk(ListNew());
   // An offset the kernel cannot compute is no region to pocket (the pocket is not cut short),
-  // and is told apart from an outline too small for the tool.
+  // and is told apart from an outline too small for the tool and from one crossing itself.
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n))
     if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) {
-      *failed = true;
+      *failed = LastBooleanFault() == BooleanFault::LoopsCross ? kCrossingText : kPathFailedText;
       return nullptr;
     }
   if (ListCount(shrunk.get()) == 0) return nullptr;
@@ -250,7 +252,7 @@ ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& ou
   const CamRunState& run = job.run;
   const MillInfoValues& info = job.tool.values;
   RegionListPtr regions;
-  bool offsetFailed = false;
+  const char* offsetFailed = nullptr;
   {
     const CurveListPtr curves = OutlineCurves(outline);
     regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance, &offsetFailed);
@@ -258,7 +260,7 @@ ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& ou
   if (!regions) {
     // An offset the kernel could not compute is a failed path computation, not an outline
     // too small for the tool.
-    ShowWarning(offsetFailed ? kPathFailedText : kNoRegionText);
+    ShowWarning(offsetFailed ? offsetFailed : kNoRegionText);
     return nullptr;
   }
   ToolpathPtr path(NewToolpath());

@@ -118,6 +118,22 @@ TEST_F(MainWindowCoreTest, HandOverOpensTheDrawingOnlyForIdentifierOne) {
   EXPECT_EQ(core.History().Entry(0), "");  // a hand-over is not entered in the history
 }
 
+// A drawing that does not load, handed over or opened, leaves active the drawing that was
+// active, not whichever the window list names next: the keys typed after the message go to it.
+TEST_F(MainWindowCoreTest, AFailedOpenLeavesActiveTheDrawingThatWasActive) {
+  const std::string a = folder.Write("a.DG4", "ok");
+  const std::string b = folder.Write("b.DG4", "ok");
+  const std::string bad = folder.Write("bad.DG4", "BAD");
+  core.WMCopyData(1, a);
+  core.WMCopyData(1, b);
+  ASSERT_EQ(host.windows.size(), 2u);
+  host.Activate(host.Window(0));
+  core.WMCopyData(1, bad);
+  core.WMCopyData(1, folder.Path() + "/missing.DG4");
+  ASSERT_EQ(host.windows.size(), 2u);
+  EXPECT_EQ(host.active, host.Window(0));
+}
+
 TEST_F(MainWindowCoreTest, OpenDialogFileDeletedAfterChoosingCreatesNoWindow) {
   ui.QueueFile(folder.Path() + "/deleted.DG4");
   core.FileOpenItemClick();

@@ -527,6 +527,30 @@ TEST_F(MainWindowQt, WindowMenuListsTheDrawingWindows) {
   EXPECT_TRUE(menu->actions()[5]->isChecked());
 }
 
+// A drawing handed over by a second start while a question is open inside the main window
+// opens once the question is answered, and is the active window from then on: opened at once,
+// it took the keyboard from the question and came up over it.
+TEST_F(MainWindowQt, AHandOverWaitsForTheOpenQuestion) {
+  const std::string a = WriteDrawing("qa.DG4", 1);
+  const std::string b = WriteDrawing("qb.DG4", 1);
+  Start("", a);
+  auto* question = new QDialog(form.get());
+  question->setAttribute(Qt::WA_DeleteOnClose);
+  std::vector<std::size_t> windowsAtAnswer;
+  ASSERT_TRUE(OpenInWindow(*question, *form, std::nullopt, [this, &windowsAtAnswer](int) {
+    windowsAtAnswer.push_back(Windows().size());
+  }));
+  form->HandOver(b);
+  QApplication::processEvents();
+  EXPECT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(InWindowDialogShown(), question);
+  question->reject();
+  EXPECT_EQ(windowsAtAnswer, std::vector<std::size_t>{1});
+  ASSERT_EQ(Windows().size(), 2u);
+  EXPECT_EQ(form->ActiveDrawingWindow(), Windows()[1]);
+  EXPECT_EQ(Windows()[1]->Caption(), b);
+}
+
 // A DXF imported under the name of an open drawing gets a window showing the same path: the
 // Window menu and the title tell the two apart by a number after the later one's path, while
 // the path a save writes to stays the drawing's own. Both read "…/DRAW/PART.DG4".

@@ -164,9 +164,9 @@ TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
 }
 
 // An outline too small for the tool leaves no region, and says so. A self-crossing outline (a
-// bow-tie, whose two lobes run opposite ways) has no offset the kernel can compute: that is a
-// failed path computation, where the pocket was once milled in one lobe without a word. Either
-// way nothing is written and the list is emptied.
+// bow-tie, whose two lobes run opposite ways) bounds no region: the kernel says its loops cross
+// and the command says the outline crosses itself, where the pocket was once milled in one lobe
+// without a word. Either way nothing is written and the list is emptied.
 TEST_F(MillLinePocket, NoRegionAndAnOffsetThatCannotBeComputedAreToldApart) {
   struct Case {
     const char* name;
@@ -174,7 +174,7 @@ TEST_F(MillLinePocket, NoRegionAndAnOffsetThatCannotBeComputedAreToldApart) {
     const char* message;
   } cases[] = {
       {"smaller than the tool", {{0, 0}, {8, 0}, {8, 8}, {0, 8}}, "輪郭の精度が低すぎます。"},
-      {"crossing itself", {{200, 0}, {300, 100}, {300, 0}, {200, 100}}, "パス計算に失敗しました。"},
+      {"crossing itself", {{200, 0}, {300, 100}, {300, 0}, {200, 100}}, "輪郭が交差しています"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

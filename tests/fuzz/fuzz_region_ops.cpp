@@ -114,18 +114,16 @@ bool HasSpike(const GeoLoop* loop) {
 }
 
 // A region Clipper reads as valid: each loop simple (simplifying leaves it one path of its own
-// area), and the loops nested as a region's are (their union has the summed area). Loops with
-// a spike of no width (running out along a line and back) are left out for now. *plain gets
-// that union at the judge's chords, the region as an offset takes it.
+// area, a spike of no width dropped), and the loops nested as a region's are (their union has
+// the summed area). *plain gets that union at the judge's chords, the region as an offset
+// takes it.
 bool Valid(const GeoRegion* r, ClipperLib::Paths* plain = nullptr) {
   if (!r || ListCount(r->loops) == 0) return false;
   // Arcs as chords far finer than the judge's: an arc turning sharply off a line may cross it
   // within a hundredth of a millimetre of their corner, which the judge's chords pass over.
   ClipperLib::Paths paths;
-  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
-    if (HasSpike(NodeLoop(n))) return false;
+  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n))
     paths.push_back(LoopPath(NodeLoop(n), 1e-5));
-  }
   double sum = 0;
   for (const ClipperLib::Path& p : paths) {
     ClipperLib::Paths simple;
@@ -158,6 +156,25 @@ double Perimeter(const GeoList* regions) {
   return len;
 }
 
+// Whether a loop of the region crosses itself where the judge's chords pass over it: an arc
+// leaving a line may curl back across it within a hundredth of a millimetre of their corner,
+// a loop of a micrometre's width that only chords of a nanometre see.
+bool CrossesFinely(const GeoRegion* r) {
+  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
+    const ClipperLib::Path p = LoopPath(NodeLoop(n), 1e-8);
+    ClipperLib::Clipper c;
+    c.AddPath(p, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    c.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    // Areas in square nanometres: what the loop winds round twice, or the other way, its own
+    // area counts but once or not at all.
+    double area = 0;
+    for (const ClipperLib::Path& u : united) area += ClipperLib::Area(u);
+    if (std::fabs(std::fabs(area) - std::fabs(ClipperLib::Area(p))) > 100) return true;
+  }
+  return false;
+}
+
 void CheckBooleans(const GeoRegion* a, const GeoRegion* b) {
   const ClipperLib::Paths pa = RegionPaths(a), pb = RegionPaths(b);
   const double slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
@@ -170,6 +187,10 @@ void CheckBooleans(const GeoRegion* a, const GeoRegion* b) {
                                                                                    : IntersectRegions;
     const RegionListPtr result(ours(ca.get(), cb.get(), nullptr));
     const ClipperAnswer theirs = ClipperBoolean(op, pa, pb);
+    // A loop that crosses itself must be said to, and only that.
+    if (!result && LastBooleanFault() == BooleanFault::LoopsCross &&
+        (CrossesFinely(a) || CrossesFinely(b)))
+      return;
     if (!result) Fault(JudgeOpName(op), NAN, theirs.area, slack);
     const double area = SummedRegionArea(result.get());
     if (std::fabs(area - theirs.area) > slack) Fault(JudgeOpName(op), area, theirs.area, slack);
@@ -201,6 +222,8 @@ void CheckOffset(const GeoRegion* r, const ClipperLib::Paths& paths, double d) {
   const double theirs = ClipperOffsetArea(paths, d, &theirPerimeter);
   const RegionPtr c(CopyRegion(r));
   const RegionListPtr result(OffsetRegion(c.get(), d, nullptr, nullptr));
+  // A loop crossing itself bounds no region to offset.
+  if (!result && CrossesFinely(r)) return;
   const double tolerance = 3 * JudgeAreaSlack(RegionPerimeter(r) + theirPerimeter + (result ? Perimeter(result.get()) : 0));
   if (!result) Fault("offset", NAN, theirs, tolerance);
   const double area = SummedRegionArea(result.get());
@@ -220,6 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClipperLib::Paths plain;
   if (!Valid(a.get(), &plain)) return 0;
   if (mode & 1) {
+    // Loops with a spike of no width (running out along a line and back) are left out of the
+    // offsets for now.
+    for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n))
+      if (HasSpike(NodeLoop(n))) return 0;
     CheckOffset(a.get(), plain, distance == 0 ? 0.0625 : distance);
     return 0;
   }

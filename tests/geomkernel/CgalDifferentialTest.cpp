@@ -192,16 +192,11 @@ constexpr int kKinds = 11;
 
 // Cases the kernel answers wrongly today (a failure returned or a wrong area), left out unless
 // ORVEL_KNOWN_FAULTS is set, so that the run guards everything that already works while
-// they stay easy to repeat: copies turned by 1e-12 .. 1e-8 rad, and single cases by their seeds
-// (a circle holding a hole tangent to a plate's side and tangent to the hole inside; kissing
-// grids united).
-bool KnownFault(const std::string& category, uint32_t caseSeed) {
+// they stay easy to repeat: copies turned by 1e-12 rad.
+bool KnownFault(const std::string& category) {
   static const bool all = std::getenv("ORVEL_KNOWN_FAULTS") != nullptr;
-  static const uint32_t kSeeds[] = {20427517, 20451274, 20459193, 20498788, 20562140, 20577978,
-                                    20918495, 21433230, 21488663, 21504501, 21512420, 21559934, 21623286};
   if (all) return false;
-  if (category.rfind("shape x copy turned by 1e-", 0) == 0 && category != "shape x copy turned by 1e-07") return true;
-  return std::find(std::begin(kSeeds), std::end(kSeeds), caseSeed) != std::end(kSeeds);
+  return category == "shape x copy turned by 1e-12";
 }
 
 // How far the kernel's area may lie from the exact one. The kernel takes points within
@@ -261,7 +256,7 @@ TEST_F(CgalDifferential, BooleansAgreeWithCgalOnSeededTangencies) {
     std::mt19937 rng(caseSeed);
     const ResolutionGuard guard;
     Pair p = MakePair(rng, static_cast<int>(rng() % kKinds));
-    if (KnownFault(p.category, caseSeed)) {
+    if (KnownFault(p.category)) {
       ++left;
       continue;
     }
@@ -322,6 +317,88 @@ TEST_F(CgalDifferential, JudgeAgreesWithClipperOnGeneralOverlaps) {
   }
 }
 
+// Circles of a grid of k x k places spaced 2r apart from o, in the plate of the grid whose sides
+// touch the outer places' circles of radius r: the circles united at once
+// (MergeOverlappingRegions) and the plate less them (SubtractRegions), judged by CGAL; a wrong
+// answer is told with how to run its case again.
+void JudgeGrid(const GeoList* grid, const GeoPoint& o, double r, int k, const std::string& rerun,
+               std::map<std::string, Tally>* tally, int* wrong) {
+  CgalOperand circles;
+  double perimeter = 0;
+  for (GeoListNode* n = ListFirst(grid); n; n = ListNext(n)) {
+    circles.push_back(NodeRegion(n));
+    perimeter += RegionPerimeter(NodeRegion(n));
+  }
+  const RegionPtr plate(Rectangle(o.x - r, o.y - r, 2 * r * k, 2 * r * k));
+  const CgalAreas exact = CgalBooleanAreas({plate.get()}, circles);
+  ASSERT_TRUE(exact.error.empty()) << "CGAL refused the grid: " << exact.error << "; " << rerun;
+  const double slack = Slack(exact.a, exact.b, 8 * r * k, perimeter);
+  auto judge = [&](const char* what, const GeoList* ours, double want) {
+    Tally& t = (*tally)[what];
+    ++t.cases;
+    const double area = ours ? RegionListArea(ours) : NAN;
+    if (ours) t.worst = std::max(t.worst, std::fabs(area - want) / slack);
+    if (ours && std::fabs(area - want) <= slack) return;
+    ++t.wrong;
+    t.failed += !ours;
+    if (++*wrong <= 20)
+      ADD_FAILURE() << what << " of " << circles.size() << " circles of radius " << r << " in " << k
+                    << " x " << k << ": " << (ours ? "area differs" : "returned a failure")
+                    << ", area " << area << " where CGAL has " << want << " (slack " << slack
+                    << "); " << rerun;
+  };
+  {
+    const RegionListPtr copy(ListNew());
+    for (const GeoRegion* c : circles) ListAppend(copy.get(), CopyRegion(c));
+    const RegionListPtr merged(MergeOverlappingRegions(copy.get(), nullptr));
+    judge("grid united at once", merged.get(), exact.b);
+  }
+  const RegionListPtr holed(SubtractRegions(plate.get(), grid, nullptr));
+  judge("plate touching the grid less the grid", holed.get(), exact.Of(JudgeOp::Subtract));
+}
+
+// Two circles of kissing grids that the Booleans once failed on: where they touch lies a joint
+// of one (two half circles meeting at the touch), or the joint lies 1.8e-5 past the touch, so
+// the arc from the touch to it is short enough that its ends' rounding turns its direction by
+// more than the angle taken as one direction. The circles are placed as the grids place them
+// (their radii changed by the shares given, their halves meeting at the angle given).
+TEST_F(CgalDifferential, KissingCirclesTouchingAtAJointAgreeWithCgal) {
+  const struct {
+    GeoPoint o;
+    double r;
+    int k;
+    struct {
+      int x, y;
+      double change, joint;
+    } circles[2];
+  } cases[] = {
+      // clang-format off
+      {{30.579335258974766, 2.3097409663488833}, 5.225104757739941, 2, {{0, 0, 0, 0}, {0, 1, 0, M_PI / 2}}},
+      {{21.653738746254163, -90.375412991987361}, 4.3311235368942658, 4, {{2, 1, 0, 2.182677298492834}, {3, 1, 0, 0}}},
+      {{-6.5613927366001974, 43.352977609687713}, 2.7194112684367711, 4, {{0, 3, 0, 0.90479622746576083}, {1, 3, 0, 0}}},
+      {{-67.547373256759585, 32.394267978038698}, 3.0458931669181202, 6, {{2, 0, -1e-9, 0}, {2, 1, 1e-9, M_PI / 2}}},
+      {{71.719154218845063, 11.947484402070501}, 5.2007535214377958, 7, {{0, 2, 0, 0}, {0, 3, 0, M_PI / 2}}},
+      {{-76.063087281392427, 34.038028503859636}, 3.4858173319411234, 7, {{0, 2, 0, -3.1415874511408965}, {1, 2, 0, 0}}},
+      // clang-format on
+  };
+  std::map<std::string, Tally> tally;
+  int wrong = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& g = cases[i];
+    const RegionListPtr grid(ListNew());
+    for (const auto& c : g.circles) {
+      const GeoPoint at{g.o.x + 2 * g.r * c.x, g.o.y + 2 * g.r * c.y};
+      const double rr = g.r * (1 + c.change);
+      const GeoPoint u{rr * std::cos(c.joint), rr * std::sin(c.joint)};
+      ListAppend(grid.get(),
+                 BulgePolygonRegion({{at.x + u.x, at.y + u.y}, {at.x - u.x, at.y - u.y}}, {1, 1}));
+    }
+    JudgeGrid(grid.get(), g.o, g.r, g.k, "case " + std::to_string(i), &tally, &wrong);
+  }
+  Print(tally);
+  EXPECT_EQ(wrong, 0);
+}
+
 // Grids of k x k circles of radius r spaced 2r apart, most exactly kissing their neighbours,
 // some a little larger or smaller (overlapping or apart by 1e-9 .. 1e-3 of r), in a plate whose
 // sides touch the outer circles: the grid united at once (MergeOverlappingRegions)
@@ -331,7 +408,7 @@ TEST_F(CgalDifferential, KissingCircleGridsAgreeWithCgal) {
   const int cases = JudgeCaseCount("ORVEL_CGAL_GRID_CASES", kDefaultGrids);
   const auto t0 = std::chrono::steady_clock::now();
   std::map<std::string, Tally> tally;
-  int wrong = 0, left = 0;
+  int wrong = 0;
   for (int i = 0; i < cases; ++i) {
     const uint32_t caseSeed = seed + static_cast<uint32_t>(i) * kCaseSeedStep;
     std::mt19937 rng(caseSeed);
@@ -341,52 +418,23 @@ TEST_F(CgalDifferential, KissingCircleGridsAgreeWithCgal) {
     const GeoPoint o{200 * unit(rng) - 100, 200 * unit(rng) - 100};
     static const double kChanges[] = {1e-9, -1e-9, 1e-6, -1e-6, 1e-3, -1e-3};
     const RegionListPtr grid(ListNew());
-    CgalOperand circles;
-    double perimeter = 0;
     for (int x = 0; x < k; ++x)
       for (int y = 0; y < k; ++y) {
         const double rr = unit(rng) < 0.7 ? r : r * (1 + kChanges[static_cast<int>(unit(rng) * 6)]);
-        GeoRegion* c = Circle(rng, {o.x + 2 * r * x, o.y + 2 * r * y}, rr, unit(rng) < 0.5 ? 0 : M_PI / 2);
-        ListAppend(grid.get(), c);
-        circles.push_back(c);
-        perimeter += 2 * M_PI * rr;
+        ListAppend(grid.get(), Circle(rng, {o.x + 2 * r * x, o.y + 2 * r * y}, rr,
+                                      unit(rng) < 0.5 ? 0 : M_PI / 2));
       }
-    if (KnownFault("kissing grid", caseSeed)) {
-      ++left;
-      continue;
-    }
-    const RegionPtr plate(Rectangle(o.x - r, o.y - r, 2 * r * k, 2 * r * k));
     if (cases == 1)
-      for (const GeoRegion* c : circles) std::printf("circle:\n%s", Describe(c).c_str());
-    const CgalAreas exact = CgalBooleanAreas({plate.get()}, circles);
-    ASSERT_TRUE(exact.error.empty()) << "CGAL refused the grid: " << exact.error << "; rerun with ORVEL_CGAL_GRID_SEED="
-                                     << caseSeed << " ORVEL_CGAL_GRID_CASES=1";
-    const double slack = Slack(exact.a, exact.b, 8 * r * k, perimeter);
-    auto judge = [&](const char* what, const GeoList* ours, double want) {
-      Tally& t = tally[what];
-      ++t.cases;
-      const double area = ours ? RegionListArea(ours) : NAN;
-      if (ours) t.worst = std::max(t.worst, std::fabs(area - want) / slack);
-      if (ours && std::fabs(area - want) <= slack) return;
-      ++t.wrong;
-      t.failed += !ours;
-      if (++wrong <= 20)
-        ADD_FAILURE() << what << " of " << k << " x " << k << " circles of radius " << r << ": "
-                      << (ours ? "area differs" : "returned a failure") << ", area " << area << " where CGAL has " << want
-                      << " (slack " << slack << "); rerun with ORVEL_CGAL_GRID_SEED=" << caseSeed << " ORVEL_CGAL_GRID_CASES=1";
-    };
-    {
-      const RegionListPtr copy(ListNew());
-      for (const GeoRegion* c : circles) ListAppend(copy.get(), CopyRegion(c));
-      const RegionListPtr merged(MergeOverlappingRegions(copy.get(), nullptr));
-      judge("grid united at once", merged.get(), exact.b);
-    }
-    const RegionListPtr holed(SubtractRegions(plate.get(), grid.get(), nullptr));
-    judge("plate touching the grid less the grid", holed.get(), exact.Of(JudgeOp::Subtract));
+      for (GeoListNode* n = ListFirst(grid.get()); n; n = ListNext(n))
+        std::printf("circle:\n%s", Describe(NodeRegion(n)).c_str());
+    std::ostringstream rerun;
+    rerun << "rerun with ORVEL_CGAL_GRID_SEED=" << caseSeed << " ORVEL_CGAL_GRID_CASES=1";
+    JudgeGrid(grid.get(), o, r, k, rerun.str(), &tally, &wrong);
+    if (HasFatalFailure()) return;
   }
   Print(tally);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%d grids in %.1f s, %d wrong, %d known faults left out (seed %u)\n", cases - left, secs, wrong, left, seed);
+  std::printf("%d grids in %.1f s, %d wrong (seed %u)\n", cases, secs, wrong, seed);
   EXPECT_EQ(wrong, 0) << "seed " << seed;
 }
 

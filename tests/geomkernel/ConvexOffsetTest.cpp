@@ -222,11 +222,11 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
   const uint64_t expected[] = {
       0x0b3613506a40c648, 0xd2cd826ec73771cc,
       0x3d8134a674402297, 0xcb2124d845d707d5,
-      0xbc59b1237b0e2b03, 0xa70a0e65c77b6553,
+      0x41c6bd2078055841, 0x54258eff0f428658,
       0xd033008f286e7f2a, 0xc9ab7c7d43a72560,
-      0xdb3cd11ff7eb41e3, 0x0733a36f4f26e14e,
-      0xec5407d258b1f50a, 0xbeb697855cf9b184,
-      0x52db1caaeeb7893e, 0xa92798f0d26f7408,
+      0x944e2a5934bd42fc, 0x920d046ddeb01e28,
+      0x4f7c24f62055f050, 0x401f9ecd31321385,
+      0xbb7691a3f49e6ac4, 0xa92798f0d26f7408,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;
@@ -255,10 +255,10 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
 
 // A convex piece taken whole meets at every joint as it is made, so its joints are left as
 // they are instead of being joined again: the loops must be those the full join gives, loop for
-// loop and edge for edge, on lines alone and on lines with arcs, at small and large distances.
-// The full join slides a tangent joint along its tangent (a line cut with a circle it touches is
-// badly conditioned), by up to about 2e-7 on these shapes: ends and arc heights must agree within
-// 1e-6, a thousandth of the NC program's least step.
+// loop and edge for edge, on lines alone and on lines with arcs, at small and large distances:
+// ends and arc heights within 1e-6, a thousandth of the NC program's least step. The full join
+// leaves a line and an arc that already meet as they are (cut again with the circle it touches,
+// the line's end slid along its tangent by up to 2e-7 on these shapes): every arc bit for bit.
 TEST_F(ConvexOffset, LeavingMetJointsOfAWholePieceKeepsItsLoop) {
   std::mt19937 random(5);
   std::vector<std::pair<std::string, RegionPtr>> shapes;
@@ -266,7 +266,7 @@ TEST_F(ConvexOffset, LeavingMetJointsOfAWholePieceKeepsItsLoop) {
     shapes.emplace_back("regular " + std::to_string(n), RegionPtr(RegionOf(RegularPolygon(n, 100))));
   for (int n : {5, 40, 300}) shapes.emplace_back("convex " + std::to_string(n), RegionPtr(RegionOf(ConvexPolygon(random, n))));
   shapes.emplace_back("rounded box", RegionPtr(FirstOffsetRegion({{0, 0}, {60, 0}, {60, 30}, {0, 30}}, 4)));
-  int wholes = 0, skipped = 0;
+  int wholes = 0, moved = 0;
   for (const auto& [name, region] : shapes) {
     ASSERT_NE(region, nullptr) << name;
     GeoLoop* S = NodeLoop(ListFirst(region->loops));
@@ -297,15 +297,14 @@ TEST_F(ConvexOffset, LeavingMetJointsOfAWholePieceKeepsItsLoop) {
           // The arc's height over its chord (bulge x half the chord).
           EXPECT_NEAR(CurveArc(x->curve)->bulge * PointDistance2(xs, xe) / 2,
                       CurveArc(y->curve)->bulge * PointDistance2(ys, ye) / 2, 1e-6);
-          skipped += std::memcmp(x->curve->geometry, y->curve->geometry, sizeof(BulgeArc)) != 0;
+          moved += std::memcmp(x->curve->geometry, y->curve->geometry, sizeof(BulgeArc)) != 0;
         }
       }
     }
   }
-  // The comparison proves something only where the pieces were taken whole and the full join
-  // moved some arc.
+  // The comparison proves something only where the pieces were taken whole.
   EXPECT_GE(wholes, 30);
-  EXPECT_GT(skipped, 0);
+  EXPECT_EQ(moved, 0);
 }
 
 // A convex polygon shrunk is traced whole once its sides are trimmed at their corners: the loop

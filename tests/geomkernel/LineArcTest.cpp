@@ -235,6 +235,25 @@ TEST_F(LineArc, ArcArcTouchOverlapAndSeam) {
   EXPECT_EQ(ty[0], -2);
 }
 
+// Circles kissing to the last digit, one drawn as two halves meeting at the touch: each half
+// meets the other circle's arc there once, as a touch. Their crossings, the root of the
+// rounding apart, must not come out as two points 1e-7 apart for one half and one for the other.
+TEST_F(LineArc, KissingCirclesTouchOnceOnEitherHalfMeetingAtTheTouch) {
+  const double r = 5.225104757739941;
+  const GeoPoint c1{30.579335258974766, 2.3097409663488833}, c2{c1.x, c1.y + 2 * r};
+  const GeoArc upper = Arc(c1.x + r, c1.y, 1, c1.x - r, c1.y);
+  const GeoArc halves[] = {Arc(c2.x, c2.y + r, 1, c2.x, c2.y - r),
+                           Arc(c2.x, c2.y - r, 1, c2.x, c2.y + r)};
+  double tA[8], tB[8];
+  GeoPoint p[8];
+  int ty[8];
+  for (const GeoArc& half : halves) {
+    ASSERT_EQ(ArcArcIntersect(upper, half, tA, tB, p, ty, nullptr), 1);
+    EXPECT_EQ(ty[0], 2);
+    ExpectNear(p[0], c1.x, c1.y + r, 1e-12);
+  }
+}
+
 // Whether a point has a place on an arc's whole circle is what the full projection answers, for
 // points on, near, inside and outside arcs of either turn, at their ends and at their centres.
 TEST_F(LineArc, ProjectionOntoTheWholeCircleAnswersAsTheFullProjection) {

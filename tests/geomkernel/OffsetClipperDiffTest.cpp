@@ -253,16 +253,12 @@ Shape TouchingShape(std::mt19937& rng) {
 // a strip 2r wide shrunk to 2e-9 .. 2e-4 wide, a triangle with an angle of 1e-7 .. 1e-4 rad
 // shrunk by 5 times its angle, a rectangle whose long sides wobble by 1e-9 .. 1e-6 grown by 1,
 // a plain plate far out shrunk by a quarter of a thousandth, and a wavy outline of 256 to
-// 1,024 lines and arcs. The kernel still fails the wobbling rectangles and slivers at its own
-// resolution (a rectangle wobbling by 1e-9 .. 1e-6, turned at random, in over half the cases):
-// those are drawn there only when ORVEL_KNOWN_FAULTS is set.
+// 1,024 lines and arcs.
 Shape NearlyDegenerateShape(std::mt19937& rng) {
   std::uniform_real_distribution<double> unit(0, 1);
   const double a = unit(rng) * 2 * M_PI;
   const GeoPoint shift{40 * unit(rng) - 20, 40 * unit(rng) - 20};
-  const bool drawAll = GetResolution() >= kMillingResolution || std::getenv("ORVEL_KNOWN_FAULTS");
-  const int kind = std::uniform_int_distribution<int>(0, 4)(rng);
-  switch (drawAll || kind == 0 || kind > 2 ? kind : kind + 2) {
+  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
     case 0: {
       static const double kLeft[] = {1e-9, 1e-8, 1e-6, 1e-4};
       const double r = 0.2 + 6 * unit(rng), left = kLeft[static_cast<int>(unit(rng) * 4)];

@@ -195,6 +195,146 @@ TEST_F(TouchingLoops, KeyholeKeepsItsHole) {
     }
 }
 
+// ---- spikes and slits -------------------------------------------------------------------------
+
+// An outline with a spike of no width (out along a line or an arc and back the same way) or a
+// slit (in and back out) is the outline without it: the Booleans drop what has no area.
+TEST_F(TouchingLoops, SpikeOrSlitOfNoWidth) {
+  Family f("spike or slit of no width");
+  const struct {
+    const char* name;
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+  } shapes[] = {
+      {"spike out of a side",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 35}, {25, 20}, {0, 20}},
+       {}},
+      {"slit into a side", {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 20}, {0, 20}}, {}},
+      {"spike on from a corner", {{0, 0}, {40, 0}, {55, 0}, {40, 0}, {40, 20}, {0, 20}}, {}},
+      {"slit back along a side", {{0, 0}, {40, 0}, {40, 20}, {12, 20}, {31, 20}, {0, 20}}, {}},
+      {"spike out in two steps, back in one",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 27}, {25, 35}, {25, 20}, {0, 20}},
+       {}},
+      {"slit in one step, back in two",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 13}, {25, 20}, {0, 20}},
+       {}},
+      {"slit at a slant",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {17.3, 6.1}, {25, 20}, {0, 20}},
+       {}},
+      {"spike along an arc",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {35, 30}, {25, 20}, {0, 20}},
+       {0, 0, 0, 0.3, -0.3, 0, 0}},
+      {"slit along an arc",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {15, 10}, {25, 20}, {0, 20}},
+       {0, 0, 0, 0.4, -0.4, 0, 0}},
+      {"slit of two spikes at one point",
+       {{0, 0}, {40, 0}, {40, 20}, {25, 20}, {25, 8}, {25, 20}, {25, 30}, {25, 20}, {0, 20}},
+       {}},
+  };
+  for (const auto& s : shapes)
+    for (double a : {0.0, 0.7, 2.3})
+      for (double res : {0.0, 1e-6}) {
+        const RegionPtr spiked(
+            RegionOfLoops({LoopAsDrawn(TurnedAll(s.pts, a, {3, -2}), s.bulges)}));
+        const RegionPtr plain(
+            PolyRegion(TurnedAll({{0, 0}, {40, 0}, {40, 20}, {0, 20}}, a, {3, -2})));
+        const Paths judge = RegionPaths(plain.get());
+        std::ostringstream what;
+        what << s.name << " at " << a << " (resolution " << res << ")";
+        const RegionPtr bar(
+            PolyRegion(TurnedAll({{21, -10}, {29, -10}, {29, 45}, {21, 45}}, a, {3, -2})));
+        const RegionPtr disc(CircleRegion(Turned({25, 20}, a, {3, -2}), 6.3));
+        const RegionPtr moved(ShiftedCopy(spiked.get(), {4.5, 3.5})),
+            movedPlain(ShiftedCopy(plain.get(), {4.5, 3.5}));
+        f.Booleans(what.str() + " x bar", spiked.get(), bar.get(), judge, RegionPaths(bar.get()),
+                   res);
+        f.Booleans(what.str() + " x disc", spiked.get(), disc.get(), judge, RegionPaths(disc.get()),
+                   res);
+        f.Booleans(what.str() + " x moved copy", spiked.get(), moved.get(), judge,
+                   RegionPaths(movedPlain.get()), res);
+        f.Booleans(what.str() + " x itself", spiked.get(), spiked.get(), judge, judge, res);
+      }
+  // Spikes from one point, some crossing a side of their own loop (which a spike of no width
+  // may), against the same drawn moved: Clipper reads the loops as drawn.
+  const std::vector<GeoPoint> stars[] = {
+      {{60.5, 0}, {0.25, 0}, {4, -1.5}, {0.25, 0}, {59.25, -24.25}, {0.25, 0}, {-2.25, -0.25}},
+      {{3.75, 0},
+       {2.5, 0.5},
+       {2, 0.75},
+       {0.25, 0},
+       {51.75, 20.75},
+       {0.25, 0},
+       {-0.25, 0},
+       {0.25, 0}},
+  };
+  for (const auto& pts : stars) {
+    const RegionPtr a(RegionOfLoops({LoopAsDrawn(pts)})), b(ShiftedCopy(a.get(), {-4, -4}));
+    f.Booleans("spikes from one point x moved copy", a.get(), b.get(), RegionPaths(a.get()),
+               RegionPaths(b.get()));
+  }
+}
+
+// ---- loops that cross ---------------------------------------------------------------------------
+
+// A loop crossing itself bounds no region: every Boolean and the offset fail and say the loops
+// cross. Loops that only touch themselves are no such fault.
+TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
+  // crosses: 0 not at all, 1 where the engine meets it, 2 between two edges that follow each
+  // other, which the engine only asks once a Boolean could not be made (a result, or the
+  // crossing said).
+  const struct {
+    const char* name;
+    GeoRegion* region;
+    int crosses;
+  } cases[] = {
+      {"bow tie", RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}})}), 1},
+      {"bow tie through a vertex at the crossing",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {10, 5}, {20, 10}, {20, 0}, {10, 5}, {0, 10}})}), 1},
+      // Half circles from one point, each curling back across the line it leaves within a
+      // hundredth of their joint.
+      {"arcs curling back across their lines",
+       RegionOfLoops({LoopAsDrawn(
+           {{9.25, 2.5}, {0.25, 2.5}, {-0.75, 19.25}, {-58, -16}, {0.25, 1.75}, {0.25, 2.5}},
+           {0.03125, 1, 0, 0, 1, 0})}),
+       2},
+      {"bow tie of arcs",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 10}, {20, 0}, {0, 10}}, {0.2, 0, -0.3, 0})}), 1},
+      {"loop running round twice",
+       RegionOfLoops(
+           {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {1, 1}, {19, 1}, {19, 9}, {1, 9}})}),
+       1},
+      {"bow tie touching at its waist",
+       RegionOfLoops({LoopAsDrawn({{10, 5}, {0, 10}, {0, 0}, {10, 5}, {20, 0}, {20, 10}})}), 0},
+      {"spike",
+       RegionOfLoops(
+           {LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 15}, {10, 10}, {0, 10}})}),
+       0},
+      {"hole touching the outer loop",
+       RegionOfLoops({LoopAsDrawn({{0, 0}, {20, 0}, {20, 10}, {0, 10}}),
+                      LoopAsDrawn({{20, 5}, {15, 3}, {15, 7}})}),
+       0},
+  };
+  for (const auto& c : cases) {
+    const RegionPtr r(c.region);
+    const RegionPtr bar(PolyRegion({{5, -5}, {8, -5}, {8, 15}, {5, 15}}));
+    for (auto* op : {UniteRegions, SubtractRegion, IntersectRegions}) {
+      const RegionPtr a(CopyRegion(r.get())), b(CopyRegion(bar.get()));
+      const RegionListPtr result(op(a.get(), b.get(), nullptr));
+      const bool said = !result && LastBooleanFault() == BooleanFault::LoopsCross;
+      if (c.crosses == 2)
+        EXPECT_TRUE(result || said) << c.name;
+      else
+        EXPECT_EQ(said, c.crosses == 1) << c.name;
+      if (c.crosses == 0) EXPECT_TRUE(result) << c.name;
+    }
+    const RegionPtr copy(CopyRegion(r.get()));
+    const RegionListPtr shrunk(OffsetRegion(copy.get(), -0.5, nullptr, nullptr));
+    if (c.crosses == 1)
+      EXPECT_TRUE(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross) << c.name << " offset";
+    if (c.crosses == 0) EXPECT_TRUE(shrunk) << c.name << " offset";
+  }
+}
+
 // ---- notches ----------------------------------------------------------------------------------
 
 TEST_F(TouchingLoops, NotchAlongTheOuterLoop) {
@@ -252,19 +392,9 @@ TEST_F(TouchingLoops, KissingCircleGridsUnited) {
         const Expected want{k * k * M_PI * r * r, 1e-9 * k * k * r};
         std::ostringstream what;
         what << k << " x " << k << " grid of r " << r << " (form " << form << ")";
-        {
-          const RegionListPtr list(grid());
-          const RegionListPtr merged(MergeOverlappingRegions(list.get(), nullptr));
-          f.Record(what.str() + " merged", Fault(merged.get(), want));
-        }
-        {
-          const RegionListPtr list(grid());
-          const RegionPtr first(CopyRegion(NodeRegion(ListFirst(list.get()))));
-          FreeRegion(NodeRegion(ListFirst(list.get())));
-          ListRemoveFirst(list.get());
-          const RegionListPtr united(UniteRegionList(first.get(), list.get(), nullptr));
-          f.Record(what.str() + " united as a list", Fault(united.get(), want));
-        }
+        const RegionListPtr list(grid());
+        const RegionListPtr merged(MergeOverlappingRegions(list.get(), nullptr));
+        f.Record(what.str() + " merged", Fault(merged.get(), want));
       }
 }
 
@@ -519,10 +649,26 @@ TEST_F(TouchingLoops, OffsetExactlyAtTangency) {
   Family f("offset exactly at a tangency");
   const struct {
     double R, r, slit, start;
-  } rings[] = {{20, 11, 3.1, 0.3}, {7.7, 3.9, 0.71, 2.2}, {25, 9.5, 8.2, 4.1}, {13, 10, 0.4, 5.5}};
+  } rings[] = {{20, 11, 3.1, 0.3},
+               {7.7, 3.9, 0.71, 2.2},
+               {25, 9.5, 8.2, 4.1},
+               {13, 10, 0.4, 5.5},
+               // From a seeded sweep: a slit shut at the milling resolution kept open.
+               {16.484037169699967, 5.8518787674525132, 8.1772135887583541, 3.1269319951178463},
+               {7.275846341552997, 2.6544820955877375, 3.0576660121528465, 2.8234717227744786}};
   const struct {
     double r1, r2, h, gap, angle;
-  } bells[] = {{5, 7, 1.3, 4.4, 0.2}, {11, 3, 2.1, 1.7, 1.9}, {8.8, 8.8, 3.7, 9.5, 3.3}, {2.5, 6, 0.4, 2.2, 5.1}};
+  } bells[] = {{5, 7, 1.3, 4.4, 0.2},
+               {11, 3, 2.1, 1.7, 1.9},
+               {8.8, 8.8, 3.7, 9.5, 3.3},
+               {2.5, 6, 0.4, 2.2, 5.1},
+               // From a seeded sweep: necks shrunk to nothing that lost one side or both.
+               {9.0032193031866221, 10.293337095880924, 6.6781344845912844, 8.1472511167177508,
+                1.3383390005662661},
+               {5.0557748457654252, 4.4316044970365542, 2.8476457556050438, 8.7046729263812797,
+                3.5772211648202421},
+               {9.3998715222200406, 9.2145705910904994, 4.4454148313228963, 1.9712153520838172,
+                3.4843864397387216}};
   for (double res : {0.0, 1e-6}) {
     const double nudges[] = {0, 1e-9, -1e-9, -1e-6};
     for (double nudge : nudges) {
@@ -597,6 +743,66 @@ TEST_F(TouchingLoops, LensOfTwoEdgesOffset) {
       f.Offset("arc back beside its chord", folded.get(), d, RegionPaths(folded.get()), res);
       f.Offset("arc back beside its chord with a spike", spike.get(), d, RegionPaths(folded.get()), res);
     }
+}
+
+// ---- thin shapes with arcs --------------------------------------------------------------------
+
+// Thin outlines of lines and arcs on the quarter grid, as drawings make them, offset at the
+// kernel's resolution and at the milling one: a tip where two arcs meet turning past a
+// reversal (they cross again next to it), a small arc beside a far larger one, necks shrunk
+// to nothing and a little past it, sides shrunk to cross where another side is split.
+TEST_F(TouchingLoops, ThinShapesWithArcsOffset) {
+  Family f("thin shapes with arcs offset");
+  const struct {
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+    std::vector<double> distances;
+  } shapes[] = {
+      {{{4, 0}, {9.75, 3.5}, {3.75, -1.25}},
+       {0.15625, -0.09375, 0.15625},
+       {0.5, 0.125, 2, -0.0625}},
+      {{{0.25, 0}, {-15.75, 27.25}, {-0.25, -0.25}}, {0.28125, 0, 1}, {0.0625, 0.5, -0.0625}},
+      {{{0.25, 0}, {14.25, 16.5}, {-3, -6.25}, {0.25, -0.25}, {36, -27.5}},
+       {0, 0.53125, 0, 0, 0.34375},
+       {-0.125, -0.127, -0.5, 0.25}},
+      {{{5.75, 0},
+        {7, 58.5},
+        {-59, -3.75},
+        {0, -0.25},
+        {-8.5, -30.75},
+        {0, -0.5},
+        {0.25, -0.25},
+        {0.25, 0}},
+       {0.5625, 0, 0.65625, 0, 0.3125, -0.5, 0, 0},
+       {0.0625, -0.125}},
+      {{{5.75, 0},
+        {0, 0.25},
+        {-0.25, 0},
+        {-23.25, 3.75},
+        {-0.25, -0.25},
+        {0.25, -0.25},
+        {34, -25.75},
+        {11.5, -8.5},
+        {0.25, 0}},
+       {0.5625, 0, 0, 0.09375, 0, 0, 0, 0, 0},
+       {-0.125, 0.0625}},
+      // A crossing of the shrunk sides exactly where a side is split in two.
+      {{{0.25, 0}, {0.25, 0.25}, {-0.25, 0.5}, {-1.5, -0.25}, {0.25, -0.25}},
+       {0, 0, 0, 0, 0},
+       {-0.25}},
+      {{{0.25, 0}, {0.25, 0.25}, {-0.25, 0.5}, {-46, -5.25}, {-1.5, -0.25}, {0.25, -0.25}},
+       {0, 0, 0, 0, 0, 0},
+       {-0.25}},
+  };
+  for (const auto& s : shapes) {
+    const RegionPtr r(BulgePolygonRegion(s.pts, s.bulges));
+    std::ostringstream what;
+    what << "thin shape from " << s.pts[0].x << " " << s.pts[0].y << " to " << s.pts[1].x << " "
+         << s.pts[1].y;
+    for (double res : {0.0, 1e-6})
+      for (double d : s.distances)
+        f.Offset(what.str() + (res > 0 ? " at 1e-6" : ""), r.get(), d, RegionPaths(r.get()), res);
+  }
 }
 
 }  // namespace touching_loops_test

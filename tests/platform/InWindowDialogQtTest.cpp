@@ -25,6 +25,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/ClosedPopupKeys.h"
 #include "platform/qt/InWindowDialog.h"
@@ -169,6 +170,65 @@ TEST(InWindowDialogQt, TheRestOfTheWindowIsBlockedWhileTheDialogIsOpen) {
   w.Key(Qt::Key_S, "s", Qt::ControlModifier);
   EXPECT_EQ(w.clicks, 1);
   EXPECT_EQ(w.saves, 1);
+}
+
+// Whatever gives the keyboard to another widget of the window while the dialog is open (the
+// MDI area activating its drawing window as the desktop restores the minimised main window, a
+// drawing window opened or closed meanwhile) does not take the keys from the dialog: the next
+// key brings the keyboard back to the dialog's field that had it, the keys answer the dialog,
+// and after it the keyboard goes where it was given.
+TEST(InWindowDialogQt, TheDialogKeepsTheKeysWhenTheWindowGivesTheKeyboardElsewhere) {
+  Windows w;
+  ASSERT_TRUE(w.Open());
+  w.Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.second);
+  w.button->setFocus();
+  w.mainEdit->setFocus(Qt::ActiveWindowFocusReason);
+  w.Type("5");
+  EXPECT_EQ(QApplication::focusWidget(), w.second);
+  w.mainEdit->setFocus();
+  w.Key(Qt::Key_Return, "\r");
+  w.Type("c");
+  EXPECT_EQ(w.second->text().toStdString(), "xy5");
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Accepted);
+  EXPECT_EQ(w.focusWhenDone, w.mainEdit);
+  EXPECT_EQ(w.mainEdit->text().toStdString(), "c");
+  // The last widget given the keyboard gets it after the dialog; a key Ctrl+S of the window
+  // is still none of the window's shortcuts.
+  w.result.reset();
+  ASSERT_TRUE(w.Open());
+  w.button->setFocus();
+  w.Key(Qt::Key_S, "s", Qt::ControlModifier);
+  w.Key(Qt::Key_Escape);
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Rejected);
+  EXPECT_EQ(w.focusWhenDone, w.button);
+  EXPECT_EQ(w.saves, 0);
+  // So also when the dialog is answered by a click, its field given the keyboard back by it.
+  w.result.reset();
+  w.mainEdit->setFocus();
+  ASSERT_TRUE(w.Open());
+  w.button->setFocus();
+  w.first->setFocus(Qt::MouseFocusReason);
+  w.dialog.accept();
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(w.focusWhenDone, w.button);
+}
+
+// What waits for the open dialogs runs once the last one is answered, after its answer and
+// before the keys typed after it; with none open it runs at once.
+TEST(InWindowDialogQt, WhatWaitsForTheDialogsRunsOnceTheLastIsAnswered) {
+  Windows w;
+  std::vector<std::string> order;
+  WhenNoDialogOpen([&order] { order.push_back("at once"); });
+  ASSERT_TRUE(OpenInWindow(w.dialog, w.main, std::nullopt, [&order](int) { order.push_back("answer"); }));
+  WhenNoDialogOpen([&order, &w] { order.push_back("then, keys in " + w.mainEdit->text().toStdString()); });
+  EXPECT_EQ(order, std::vector<std::string>{"at once"});
+  w.Key(Qt::Key_Escape);
+  w.Type("c");
+  EXPECT_EQ(order, (std::vector<std::string>{"at once", "answer", "then, keys in "}));
+  EXPECT_EQ(w.mainEdit->text().toStdString(), "c");
 }
 
 // Enter in any field presses the dialog's default button and the keys typed after it reach the

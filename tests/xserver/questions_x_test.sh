@@ -30,17 +30,11 @@ sample_post="$3"
 
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 need_x_tools
-[ -s "$sample_post" ] || fail "no sample CUT post at $sample_post"
 start_x
 
 # The sample CUT post with compensation written (G41/G42 with the number) and the number asked
 # at every approach: its switch bytes ParmOfset and ParmOfstNoIn set.
-mkdir -p "$work/home/POST"
-post="$work/home/POST/OFSTNO.CUT"
-cp "$sample_post" "$post"
-for offset in 25042 25050; do
-  printf '\001' | dd of="$post" bs=1 seek="$offset" conv=notrunc status=none
-done
+post_with_switches "$sample_post" OFSTNO.CUT 25042 25050
 # The drawing of the CUT run: a circle at (120,80) of radius 50.
 printf 'command Circle\ntype 120,80\ntype 50\nsave %s\n' "$work/CUT.DG4" >"$work/circle.rpl"
 "$replay" --home "$work/replay" "$work/circle.rpl" >/dev/null || fail "no drawing of a circle"

@@ -62,6 +62,19 @@ start_x() {
   wait_for 20 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
+# post_with_switches SAMPLE NAME OFFSET...: the sample post file SAMPLE in the program's POST
+# folder as NAME, with the switch byte at each OFFSET set (1).
+post_with_switches() {
+  local sample="$1" post="$work/home/POST/$2" offset
+  shift 2
+  [ -s "$sample" ] || fail "no sample post at $sample"
+  mkdir -p "$work/home/POST"
+  cp "$sample" "$post"
+  for offset in "$@"; do
+    printf '\001' | dd of="$post" bs=1 seek="$offset" conv=notrunc status=none
+  done
+}
+
 # new_drawing PATH: an empty drawing saved at PATH.
 new_drawing() {
   printf 'save %s\n' "$1" >"$work/new.rpl"

@@ -36,6 +36,8 @@ class LayoutReport final : public QObject {
       area_ = area;
       connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub != nullptr && sub->widget() != nullptr) sub->widget()->installEventFilter(this);
+        // Its caption is reported too, also when it changes.
+        if (sub != nullptr) sub->installEventFilter(this);
         Later();
       });
     }
@@ -55,7 +57,8 @@ class LayoutReport final : public QObject {
       case QEvent::Resize:
       case QEvent::Show:
       case QEvent::Hide:
-      case QEvent::EnabledChange: Later(); break;
+      case QEvent::EnabledChange:
+      case QEvent::WindowTitleChange: Later(); break;
       default: break;
     }
     return false;
@@ -87,6 +90,7 @@ class LayoutReport final : public QObject {
     const QMdiSubWindow* sub = area_ != nullptr ? area_->activeSubWindow() : nullptr;
     if (const QWidget* drawing = sub != nullptr ? sub->widget() : nullptr; drawing != nullptr && drawing->isVisible())
       text += "drawing " + Rect(*drawing, drawing->rect()) + "\n";
+    if (sub != nullptr) text += "caption " + sub->windowTitle().toStdString() + "\n";
     if (const QDialog* dialog = InWindowDialogShown(); dialog != nullptr && dialog->window() == &window_)
       text += "dialog " + dialog->objectName().toStdString() + " " + Rect(*dialog, dialog->rect()) + "\n";
     WriteFileAtomically(path_, text);

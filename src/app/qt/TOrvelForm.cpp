@@ -60,6 +60,10 @@ constexpr int kDrawingWindowWidth = 640;
 constexpr int kDrawingWindowHeight = 480;
 constexpr int kMainWindowHeight = 668;
 
+// How often a drawing handed over by a second start looks again whether the script, CAM run
+// or print it waits for has ended.
+constexpr int kHandOverRetryMs = 50;
+
 BusyState CurrentBusyState() {
   return {TheRunState().plotState.load(), TheRunFlags().camMode, TheRunFlags().scriptRunning};
 }
@@ -449,7 +453,41 @@ void TOrvelForm::dropEvent(QDropEvent* event) {
   core_.WMDropFiles(paths);
 }
 
-void TOrvelForm::HandOver(const std::string& path) { core_.WMCopyData(1, path); }
+void TOrvelForm::HandOver(const std::string& path) {
+  handedOver_.push_back(path);
+  OpenHandedOver();
+}
+
+void TOrvelForm::OpenHandedOver() {
+  if (handOverWaits_) return;  // what it waits for calls again
+  while (!handedOver_.empty()) {
+    // An open question keeps the keyboard and its drawing: the path opens once it is answered,
+    // before the keys typed after the answer, which then go to the drawing opened.
+    if (InWindowDialogShown() != nullptr) {
+      handOverWaits_ = true;
+      WhenNoDialogOpen([self = QPointer<TOrvelForm>(this)] {
+        if (self == nullptr) return;
+        self->handOverWaits_ = false;
+        self->OpenHandedOver();
+      });
+      return;
+    }
+    // A script or a CAM run works on the active drawing, and a print on its pages: they end
+    // first.
+    const BusyState busy = CurrentBusyState();
+    if (busy.scriptRunning || busy.camMode != 0 || busy.plotState != 0 || QApplication::activeModalWidget() != nullptr) {
+      handOverWaits_ = true;
+      QTimer::singleShot(kHandOverRetryMs, this, [this] {
+        handOverWaits_ = false;
+        OpenHandedOver();
+      });
+      return;
+    }
+    const std::string path = handedOver_.front();
+    handedOver_.pop_front();
+    core_.WMCopyData(1, path);
+  }
+}
 
 void TOrvelForm::BringToFront() {
   if (isMinimized()) showNormal();

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +78,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// Applies the current Settings to the screen (also after the settings dialog's OK).
   void ApplySettings();
 
-  /// A path handed over by a second start: opened in a new window.
+  /// A path handed over by a second start: opened in a new window, once no question is open
+  /// and no script, CAM run or print is under way.
   void HandOver(const std::string& path);
   /// Brings the main window to the front (restored when minimised).
   void BringToFront();
@@ -136,6 +138,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void UpdateWindowList();
   /// The MDI area made another drawing window the active one (or none).
   void OnSubWindowActivated(QMdiSubWindow* window);
+  /// Opens the paths handed over, in their order, as far as nothing has to end first.
+  void OpenHandedOver();
 
   std::string programFolder_;
   std::optional<std::string> commandLineFile_;
@@ -168,6 +172,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   std::unique_ptr<ShellWindowLink> link_;
   QPointer<MdiDrawingWindow> activeDrawing_;
   QtUi* ui_ = nullptr;
+  std::deque<std::string> handedOver_;
+  bool handOverWaits_ = false;  // for a question's answer, or the end of a run or print
 };
 
 }  // namespace orvel

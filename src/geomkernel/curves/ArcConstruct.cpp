@@ -174,15 +174,15 @@ BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const G
 }
 
 BulgeArc* MakeCornerArcOfUnits(const GeoPoint& P, double r, const GeoPoint& u1, const GeoPoint& u2,
-                               BulgeArc* out) {
+                               BulgeArc* out, bool left) {
   GeoPoint S, E;
   PointRightOf(P, u1, r, &S);
   PointRightOf(P, u2, r, &E);
   double e = DotProduct(u1, u2), s = CrossProduct(u1, u2);
   // tan(turn / 4); past a right angle the half-angle form needs the sign of the turn, or a
   // sharp right turn would get the long arc the other way round. A reversal (s = 0) keeps
-  // the counter-clockwise half circle.
-  double sign = s < 0 ? -1 : 1;
+  // the counter-clockwise half circle, as does a turn past one that is taken as left.
+  double sign = s < 0 && !left ? -1 : 1;
   double b = e >= 0 ? s / (std::sqrt(2 * (e + 1)) + e + 1)
                     : (sign * std::sqrt(2 * (1 - e)) - s) / (1 - e);
   return Set(out, S, b, E);

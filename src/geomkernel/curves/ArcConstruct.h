@@ -46,9 +46,11 @@ GeoArc* NewArcCentreStartEnd(const GeoPoint& C, const GeoPoint& S, const GeoPoin
 BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2,
                         BulgeArc* out);
 /// MakeCornerArc for directions already made unit by NormaliseVector (or left as they were
-/// where that failed), for a caller that needs the unit vectors itself.
+/// where that failed), for a caller that needs the unit vectors itself. left: a turn of more
+/// than a right angle is taken counter-clockwise whatever the sign of its sine (the tip of a
+/// fold, which turns past a reversal).
 BulgeArc* MakeCornerArcOfUnits(const GeoPoint& P, double r, const GeoPoint& u1, const GeoPoint& u2,
-                               BulgeArc* out);
+                               BulgeArc* out, bool left = false);
 
 /// Concentric offset by x to the right of travel; false when the chord is zero or the new
 /// radius would not be positive.

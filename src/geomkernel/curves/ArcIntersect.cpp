@@ -178,9 +178,15 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
   GeoPoint d{CB.x - CA.x, CB.y - CA.y};
   if (std::fabs(d.x) <= GeoTolerance && std::fabs(d.y) <= GeoTolerance)
     return std::fabs(rA - rB) <= GeoTolerance ? -1 : 0;
-  double d2 = VectorLengthSquared(d);
+  double d2 = VectorLengthSquared(d), D = std::sqrt(d2);
   double a = (1 + rA * rA / d2 - rB * rB / d2) / 2, h2 = rA * rA / d2 - a * a;
-  double g = h2 > 0 ? std::sqrt(h2) : 0;
+  // Circles within the tolerance of tangency touch at one point on the line of their centres:
+  // decided by the circles alone, every pair of their arcs agrees (a touch at a joint of one is
+  // met by both arcs there). Their crossings, the root of the rounding apart, would otherwise
+  // lie farther apart than the tolerance, each pair of arcs finding one or both.
+  const bool touch =
+      std::fabs(D - rA - rB) <= GeoTolerance || std::fabs(D - std::fabs(rA - rB)) <= GeoTolerance;
+  double g = h2 > 0 && !touch ? std::sqrt(h2) : 0;
   GeoPoint M{CA.x + a * d.x, CA.y + a * d.y};
   GeoPoint cand[2] = {{M.x - g * d.y, M.y + g * d.x}, {M.x + g * d.y, M.y - g * d.x}};
   int n = 0;
@@ -226,15 +232,8 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
     types[0] = 2;
     n = 1;
   }
-  if (flags) {
-    unsigned char f = 0;
-    if (n == 2) {
-      double D = std::sqrt(d2);
-      f = std::fabs(D - rA - rB) <= GeoTolerance || std::fabs(D - rA + rB) <= GeoTolerance ||
-          std::fabs(D + rA - rB) <= GeoTolerance;
-    }
-    for (int i = 0; i < n; ++i) flags[i] = f;
-  }
+  if (flags)
+    for (int i = 0; i < n; ++i) flags[i] = 0;
   return n;
 }
 

@@ -3,7 +3,8 @@
 // Every routine fills caller-owned parallel arrays and returns the count; -1 means the two
 // carriers coincide (same circle, or a straight bulge arc on the line) and the caller asks the
 // overlap routine. Types: 1 crossing, 2 tangent, -2 end of a common stretch, -1 single touch.
-// Near-tangent flags (optional): 1 for two crossings within GeoTolerance of tangency.
+// Near-tangent flags (optional): 1 for a line's two crossings within GeoTolerance of tangency;
+// two circles that near tangency touch once (type 2) on the line of their centres.
 // Arrays need room for 2 results (4 for ArcArcOverlap, 8 for ArcArcIntersect).
 #pragma once
 

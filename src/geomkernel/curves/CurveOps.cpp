@@ -181,11 +181,18 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
-  const int plain = PlainUnitCross(movingTangent, D, GeoResolution);
+  // Ends that already meet stay there: a tiny arc's tangent, read from a chord a few thousand
+  // rounding steps long, can call a tangent joint a crossing, whose place on the line is lost.
+  const bool met = T.x == P1.x && T.y == P1.y;
+  if (met && arc->start.t == 0 && arc->end.t == 1) return true;  // the arc is whole: nothing to rebuild
+  const int plain = met ? 0 : PlainUnitCross(movingTangent, D, GeoResolution);
   const bool crosses =
       plain >= 0 ? plain == 1 : UnitCrossExceeds(movingTangent, unitDirection(), GeoResolution);
   // Only the crossing points are wanted, not their places along the line and the arc.
-  if (crosses && LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
+  if (met) {
+    X = P1;
+    refit = false;
+  } else if (crosses && LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], P1, T);
   } else {
     unitDirection();

@@ -209,9 +209,12 @@ bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* tOut, 
   double disc = g * g + e * e - 2 * c * e * g;
   if (disc < -GeoResolution) return false;
   double rt = disc <= GeoResolution ? 0 : std::sqrt(disc);
-  double den = e - g + rt, t;
+  // Past the chord's middle rt - g cancels, and near the end of a half circle (where e is small
+  // too) e / (e - g + rt) lost half its digits: there the same quotient with it rationalised.
+  const bool late = g > 0 && rt > 0 && std::fabs(rt + g + e - 2 * c * g) > GeoResolution;
+  double den = late ? rt + g + e - 2 * c * g : e - g + rt, t;
   if (std::fabs(den) > GeoResolution) {
-    t = e / den;
+    t = (late ? rt + g : e) / den;
   } else {
     GeoPoint C;
     BulgeArcCentre(arc, &C);

@@ -325,7 +325,9 @@ bool OffsetCornerPoint(const CornerPoint& cp, double d, GeoArc* arc) {
   const bool inOk = NormaliseVector(cp.tangentIn, &u1);
   const bool outOk = NormaliseVector(cp.tangentOut, &u2);
   const bool ok = inOk && outOk;
-  MakeCornerArcOfUnits(cp.point, d, u1, u2, arc);
+  // A corner to the right of its directions is made only where they turn left: a fold's tip,
+  // turning past a reversal, still turns left round it.
+  MakeCornerArcOfUnits(cp.point, d, u1, u2, arc, d > 0);
   arc->collapsed = ok ? 0 : 1;
   return ok;
 }

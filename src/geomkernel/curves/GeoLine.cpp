@@ -187,14 +187,20 @@ int LineLineOverlap(const GeoLine& A, double a0, double a1, const GeoLine& B, do
   t = ProjectPointOnLine(B, PA1, nullptr);
   if (inRange(t, b0, b1)) add(a1, t, PA1);
   if (n == 2) return SortIntersections(tA, tB, pts, types, n);
-  // The ends of B, each with the test whether the stretches only touch at one point.
+  // The ends of B, each with the test whether the stretches only touch at one point. Places are
+  // the same within the resolution of A's parameter or within the tolerance on the plane: on a
+  // short line (the chord of a tiny arc) the two differ, and a shared stretch shorter than the
+  // tolerance between two pieces that follow one another is a touch, not an overlap.
+  auto samePlace = [&](double s, double t) {
+    return std::fabs(s - t) <= GeoResolution || PointsCoincide(At(A, s), At(A, t));
+  };
   auto addBEnd = [&](const GeoPoint& P, double tb, double touchEndSame, double touchEndOpp) {
     double ta = ProjectPointOnLine(A, P, nullptr);
     if (!inRange(ta, a0, a1)) return false;
     add(ta, tb, P);
-    if (n == 2 && std::fabs(tA[0] - tA[1]) <= GeoResolution) {
+    if (n == 2 && samePlace(tA[0], tA[1])) {
       double end = same ? touchEndSame : touchEndOpp;
-      if (std::fabs(tA[1] - end) <= GeoResolution) {
+      if (samePlace(tA[1], end)) {
         types[0] = -1;
         n = 1;
         return true;

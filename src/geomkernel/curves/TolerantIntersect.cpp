@@ -33,8 +33,6 @@ GeoPoint TolerantLineAt(const GeoLine& l, double t) {
   return GeoPoint{l.x1 + t * (l.x2 - l.x1), l.y1 + t * (l.y2 - l.y1)};
 }
 
-bool InClosed(double t, double lo, double hi) { return lo <= t && t <= hi; }
-
 int SameLineOverlap(const GeoLine& l1, double a, double b, double c, double e, Results* r) {
   double lo1 = std::min(a, b), hi1 = std::max(a, b), lo2 = std::min(c, e), hi2 = std::max(c, e);
   if (std::fabs(hi1 - lo2) <= GeoResolution) {
@@ -53,52 +51,7 @@ int SameLineOverlap(const GeoLine& l1, double a, double b, double c, double e, R
 
 int CollinearOverlap(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
                      Results* r) {
-  GeoPoint A0 = TolerantLineAt(l1, a), A1 = TolerantLineAt(l1, b), B0 = TolerantLineAt(l2, c), B1 = TolerantLineAt(l2, e);
-  bool onX = std::fabs(A1.x - A0.x) > std::fabs(A1.y - A0.y);
-  bool same = onX ? (A1.x > A0.x) == (B1.x > B0.x) : (A1.y > A0.y) == (B1.y > B0.y);
-  if (PointsCoincide(A0, A1)) {
-    if (PointsCoincide(B0, B1)) {
-      if (PointsCoincide(A0, B0)) r->Add(a, c, A0, -2);
-      return r->n;
-    }
-    double t = ProjectPointOnLine(l2, A0, nullptr);
-    if (InClosed(t, c, e)) r->Add(a, t, A0, -2);
-    return r->n;
-  }
-  if (PointsCoincide(B0, B1)) {
-    double t = ProjectPointOnLine(l1, B0, nullptr);
-    if (InClosed(t, a, b)) r->Add(t, c, B0, -2);
-    return r->n;
-  }
-  double t = ProjectPointOnLine(l2, A0, nullptr);
-  if (InClosed(t, c, e)) r->Add(a, t, A0, -2);
-  t = ProjectPointOnLine(l2, A1, nullptr);
-  if (InClosed(t, c, e)) r->Add(b, t, A1, -2);
-  // The ends of line 2, each with the test whether the stretches only touch. Places are the
-  // same within the resolution of line 1's parameter or within the tolerance on the plane: on a
-  // short line the two differ, and a shared stretch shorter than the tolerance between two
-  // short pieces that follow one another is a touch, not an overlap.
-  auto samePlace = [&](double s, double t) {
-    return std::fabs(s - t) <= GeoResolution || PointsCoincide(TolerantLineAt(l1, s), TolerantLineAt(l1, t));
-  };
-  auto bEnd = [&](const GeoPoint& P, double tb, double touchSame, double touchOpp) {
-    if (r->n >= 2) return false;
-    double ta = ProjectPointOnLine(l1, P, nullptr);
-    if (!InClosed(ta, a, b)) return false;
-    r->Add(ta, tb, P, -2);
-    if (r->n == 2 && samePlace(r->t1[0], r->t1[1])) {
-      if (samePlace(ta, same ? touchSame : touchOpp)) {
-        r->n = 1;
-        r->types[0] = -1;
-        return true;
-      }
-      r->n = 1;
-    }
-    return false;
-  };
-  if (!bEnd(B0, c, b, a)) bEnd(B1, e, a, b);
-  if (r->n == 1 && same) r->types[0] = -1;
-  return SortIntersections(r->t1, r->t2, r->pts, r->types, r->n);
+  return r->n = LineLineOverlap(l1, a, b, l2, c, e, r->t1, r->t2, r->pts, r->types);
 }
 
 // At a right turn between two runs of an offset, the two pieces overlap a little past their
@@ -200,6 +153,11 @@ int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, d
     if (std::fabs(den) <= tol2) return std::fabs(k2) <= tol2 ? CollinearOverlap(l1, a, b, l2, c, e, &r) : 0;
   }
   double s1 = den == 0 ? 0 : k2 / den, s2 = den == 0 ? 0 : k1 / den;  // parallel carriers: no parameter
+  // Lines meeting at a small angle lose their crossing's place along them in the rounding, and
+  // the two parameters may name points farther apart than the tolerance: line 2's is then the
+  // foot of line 1's point, so that both pieces are cut at one point.
+  if (den != 0 && !PointsCoincide(TolerantLineAt(l1, s1), TolerantLineAt(l2, s2)))
+    s2 = ProjectPointOnLine(l2, TolerantLineAt(l1, s1), nullptr);
   if (den == 0 || !(a - GeoResolution < s1 && s1 < b + GeoResolution && c - GeoResolution < s2 &&
                     s2 < e + GeoResolution))
     return rightTurn ? JointEndOnLine(l1, a, b, l2, c, e, &r) : 0;
@@ -222,8 +180,7 @@ int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double 
   double ta[kMaxArcResults], tb[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
-  int n = InsideUnit(a, b) && InsideUnit(c, e) ? BulgeArcIntersect(A, B, ta, tb, p, ty)
-                                               : ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
+  int n = ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
   if (n < 0) return rightTurn ? 0 : CoincidentArcOverlap(A, a, b, B, c, e, &r);
   for (int i = 0; i < n; ++i) r.Add(ta[i], tb[i], p[i], ty[i]);
   return Filter(&r, a, b, c, e);

@@ -4,6 +4,7 @@
 #include "geomkernel/offsets/BooleanArrangement.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,6 @@
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
-#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
@@ -35,8 +35,9 @@ constexpr double kSideResolutionFactor = 0.01;
 // Where along a stretch its sides are asked, in turn, until a point that is not on the
 // operand's boundary answers (a stretch may touch another boundary at a point).
 constexpr double kSampleFractions[] = {0.5, 0.3275471, 0.6724529, 0.1, 0.9, 0.2, 0.8, 0.03, 0.97};
-// Directions leaving a vertex closer than this (radians) leave it the same way; their curvature
-// and then their course tell them apart.
+// Directions leaving a vertex closer than this (radians), or than a short stretch's rounding
+// fixes its direction, leave it the same way; their curvature and then their course tell them
+// apart.
 constexpr double kSameDirection = 1e-10;
 // Pieces leaving a vertex closer than this (radians) in direction are not told apart when a
 // side is carried across it.
@@ -109,6 +110,7 @@ struct Piece {
   int from, to;     // vertices, in the way the operand's boundary runs
   int sense;        // of the curve along that way
   int operand;
+  int ring;  // its loop's place in rings_
   GeoPoint mid;
   bool straight;  // a line
 };
@@ -337,6 +339,7 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
 struct SideMembership {
   int operand;
   bool left, right;
+  int net = 0;  // the times its boundary runs the stretch's way less the times back
 };
 
 bool SideInResult(BooleanOp op, const std::vector<SideMembership>& members, bool left,
@@ -466,6 +469,26 @@ class BoundaryIndex {
     return verdict == kPointUndecided ? Winding(p, onTol) : verdict;
   }
 
+  // Where p lies by the winding number of the whole boundary about it: the angle each edge
+  // turns through seen from p, which no nearness of two boundaries can confuse. Inside where
+  // the boundary winds an odd number of times, as the kernel's own test counts.
+  // *w gets the winding number itself.
+  int Winding(const GeoPoint& p, double onTol, long* w = nullptr) const {
+    double turned = 0;
+    for (size_t i = 0; i < edges_.size(); ++i) {
+      const GeoEdge* e = edges_[i];
+      const Span& span = SpanOf(static_cast<int>(i));
+      if (!span.ok) return kPointUndecided;
+      const Nearest n = NearestOn(static_cast<int>(i), p);
+      if (n.dist <= onTol) return kPointOnBoundary;
+      const double arc = e->curve->kind == kCurveArc ? span.bulge : 0;
+      turned += TurnSeen(p, span.S, span.E, arc);
+    }
+    const long winds = std::lround(turned / (2 * M_PI));
+    if (w) *w = winds;
+    return (winds % 2) != 0 ? kPointInside : kPointOutside;
+  }
+
  private:
   struct Nearest {
     double dist = INFINITY;
@@ -494,30 +517,9 @@ class BoundaryIndex {
       return CrossProduct(tIn, q) > 0 ? kPointInside : kPointOutside;
     }
     if (M_PI - std::fabs(turn) > 1e-6) return turn > 0 ? kPointOutside : kPointInside;
-    // A cusp: the way back along the edge in and the way out are told apart by their middles.
-    GeoPoint mIn, mOut;
-    if (!EdgeMidPoint(in, &mIn) || !EdgeMidPoint(out, &mOut)) return kPointUndecided;
-    const double back = std::atan2(mIn.y - v.y, mIn.x - v.x);
-    const double inside = NormalAngle(back - std::atan2(mOut.y - v.y, mOut.x - v.x));
-    return inside < M_PI ? kPointOutside : kPointInside;
-  }
-
-  // Where p lies by the winding number of the whole boundary about it: the angle each edge
-  // turns through seen from p, which no nearness of two boundaries can confuse. Inside where
-  // the boundary winds an odd number of times, as the kernel's own test counts.
-  int Winding(const GeoPoint& p, double onTol) const {
-    double turned = 0;
-    for (size_t i = 0; i < edges_.size(); ++i) {
-      const GeoEdge* e = edges_[i];
-      const Span& span = SpanOf(static_cast<int>(i));
-      if (!span.ok) return kPointUndecided;
-      const Nearest n = NearestOn(static_cast<int>(i), p);
-      if (n.dist <= onTol) return kPointOnBoundary;
-      const double arc = e->curve->kind == kCurveArc ? span.bulge : 0;
-      turned += TurnSeen(p, span.S, span.E, arc);
-    }
-    const long w = std::lround(turned / (2 * M_PI));
-    return (w % 2) != 0 ? kPointInside : kPointOutside;
+    // A cusp (the tip of a spike or a slit of no width above all): only the winding of the
+    // whole boundary tells whether it stands out or cuts in.
+    return kPointUndecided;
   }
 
   // The angle an arc from S to E of this bulge (a line for 0) turns through seen from p. Seen
@@ -704,12 +706,11 @@ class OperandLocator {
     const GeoBox& box = tree_.box(k);
     return BoxesMeet(box, Around(p)) || !BoxTree::Trusted(box);
   }
-  /// Where p lies against the operand; a boundary of curves other than lines and arcs is left
-  /// to the kernel's ray count.
-  int Classify(int operand, const GeoPoint& p) {
-    auto& index = index_[static_cast<size_t>(operand)];
-    if (!index) index = std::make_unique<BoundaryIndex>(ops_[static_cast<size_t>(operand)]);
-    const int c = index->Classify(p, onTol_);
+  /// Where p lies against the operand, by its whole boundary's winding where `whole` (beside
+  /// a boundary that runs both ways, whose nearest pieces cannot be told apart); a boundary of
+  /// curves other than lines and arcs is left to the kernel's ray count.
+  int Classify(int operand, const GeoPoint& p, bool whole = false) {
+    const int c = whole ? Index(operand).Winding(p, onTol_) : Index(operand).Classify(p, onTol_);
     if (c != kPointUndecided) return c;
     ResolutionGuard finer(GetResolution() * kSideResolutionFactor);
     return ClassifyPointInRegion(ops_[static_cast<size_t>(operand)], p);
@@ -717,6 +718,11 @@ class OperandLocator {
 
  private:
   GeoBox Around(const GeoPoint& p) const { return Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_); }
+  const BoundaryIndex& Index(int operand) {
+    auto& index = index_[static_cast<size_t>(operand)];
+    if (!index) index = std::make_unique<BoundaryIndex>(ops_[static_cast<size_t>(operand)]);
+    return *index;
+  }
 
   const std::vector<const GeoRegion*>& ops_;
   std::vector<std::unique_ptr<BoundaryIndex>> index_;
@@ -727,11 +733,14 @@ class OperandLocator {
 };
 
 // How a kept stretch leaves or reaches a vertex: its direction of travel, its curvature in that
-// direction (positive turning left), and the direction from the vertex to its middle.
+// direction (positive turning left), the direction from the vertex to its middle, and how far
+// (radians) its direction may be off: a short stretch's ends, rounded to the coordinates' last
+// digits, fix its direction only that closely.
 struct Course {
   GeoPoint tangent;
   double curvature;
   GeoPoint chord;
+  double spread;
 };
 
 // +1 where b lies counter-clockwise of a just off the vertex, -1 clockwise, 0 when nothing
@@ -745,6 +754,11 @@ int BendOrder(const Course& a, const Course& b) {
   return 0;
 }
 
+// Courses whose directions differ by no more than this leave the same way.
+double SameDirection(const Course& a, const Course& b) {
+  return std::max(kSameDirection, a.spread + b.spread);
+}
+
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
 // So does one whose angle to r their curvatures overcome within the cut distance (twice the
@@ -753,9 +767,9 @@ int BendOrder(const Course& a, const Course& b) {
 double TurnFrom(const Course& r, const Course& c) {
   const double a =
       NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
-  const double off = std::min(a, 2 * M_PI - a);
-  if (off > kSameDirection && off > std::fabs(c.curvature - r.curvature) * 2 * GeoTolerance)
-    return a;
+  const double same =
+      std::max(SameDirection(r, c), std::fabs(c.curvature - r.curvature) * 2 * GeoTolerance);
+  if (a > same && a < 2 * M_PI - same) return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
 
@@ -800,6 +814,41 @@ class Arrangement {
     for (GeoCurve* c : owned_) FreeCurve(c);
     for (Piece& p : pieces_) FreeCurve(p.curve);
     for (Kept& k : kept_) FreeCurve(k.curve);
+  }
+
+  // Whether a loop of an operand crosses itself (the Boolean then fails): found as the engine
+  // runs, or once it failed, at two edges following each other in a loop, which it asks
+  // nothing (an arc curling back across the line it leaves).
+  bool Crossed() const { return crossed_ || NeighboursCross(); }
+
+  bool NeighboursCross() const {
+    GeoList* xs = ListNew();
+    bool cross = false;
+    for (size_t r = 0; xs && r < rings_.size() && !cross; ++r)
+      for (int i = rings_[r].first, end = rings_[r].second; i < end && !cross; ++i) {
+        const int j = i + 1 < end ? i + 1 : rings_[r].first;
+        const WorkEdge &e = edges_[static_cast<size_t>(i)], &f = edges_[static_cast<size_t>(j)];
+        // A spike of no width runs back along itself: no crossing.
+        GeoPoint me, mf;
+        if (j == i || !CurveMidPoint(e.curve, &me) || !CurveMidPoint(f.curve, &mf) ||
+            DistanceToCurve(mf, e.curve) <= cut_ || DistanceToCurve(me, f.curve) <= cut_)
+          continue;
+        IntersectCurves(e.curve, f.curve, xs);
+        for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+          const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+          // Inside both edges, away from their ends: at an end the loop passes a vertex twice,
+          // which the windings there tell.
+          bool inside = !x->nearTangent && !BeyondEnd(e.curve, x->t1, x->pt) &&
+                        !BeyondEnd(f.curve, x->t2, x->pt);
+          for (const GeoPoint& p : {e.start, e.end, f.start, f.end})
+            inside = inside && PointDistance2(x->pt, p) > 100 * cut_;
+          cross = cross || inside;
+          FreeIntersection(ListData(n));
+        }
+        ListClear(xs);
+      }
+    if (xs) ListFree(xs);
+    return cross;
   }
 
   // The result regions appended to out; false (nothing appended) when none can be made right.
@@ -871,7 +920,10 @@ class Arrangement {
         for (int i = first; i < last; ++i)
           if (EndOf(i) != StartOf(i + 1)) joints_.push_back({EndOf(i), StartOf(i + 1)});
         if (last >= first) joints_.push_back({EndOf(last), StartOf(first)});
-        if (last >= first) rings_.push_back({first, last + 1});
+        if (last >= first) {
+          rings_.push_back({first, last + 1});
+          ringLoops_.push_back(loop);
+        }
       }
     }
     ListFree(parts);
@@ -1299,7 +1351,7 @@ class Arrangement {
     // Every test of the piece from here on sees it as the result will have it.
     c = FitCurve(c, a, b);
     if (!c) return false;
-    Piece piece{c,  e.sense > 0 ? a : b,  e.sense > 0 ? b : a, e.sense, e.operand,
+    Piece piece{c,  e.sense > 0 ? a : b,  e.sense > 0 ? b : a, e.sense, e.operand, e.ring,
                 {}, c->kind == kCurveLine};
     if (!CurveMidPoint(c, &piece.mid)) {
       FreeCurve(c);
@@ -1415,9 +1467,9 @@ class Arrangement {
         if (first[v + 1] - first[v] > 1)
           std::sort(byEnds.begin() + first[v], byEnds.begin() + first[v + 1]);
     }
-    // A piece joins the first earlier stretch of its bucket that it runs along and that has no
-    // piece of its operand yet, or one running the other way (the operand pinched to no width:
-    // its boundary runs there both ways).
+    // A piece joins the first earlier stretch of its bucket that it runs along, whatever of its
+    // operand runs there already: a boundary running there both ways (a spike, a slit, an
+    // operand pinched to no width) or back and forth more than once is one stretch.
     const int n = static_cast<int>(pieces_.size());
     std::vector<int> root(static_cast<size_t>(n));
     std::vector<std::vector<int>> stretches;  // of the pair at hand, each its pieces
@@ -1429,17 +1481,8 @@ class Arrangement {
         const int b = byEnds[k].second;
         const Piece& q = pieces_[static_cast<size_t>(b)];
         size_t joined = used;
-        for (size_t t = 0; t < used; ++t) {
-          int same = 0, other = 0;
-          for (int m : stretches[t]) {
-            const Piece& p = pieces_[static_cast<size_t>(m)];
-            if (p.operand == q.operand) ++(SameWay(p, q) ? same : other);
-          }
-          if (same == 0 && other <= 1 && Coincide(pieces_[static_cast<size_t>(stretches[t][0])], q)) {
-            joined = t;
-            break;
-          }
-        }
+        for (size_t t = 0; t < used && joined == used; ++t)
+          if (Coincide(pieces_[static_cast<size_t>(stretches[t][0])], q)) joined = t;
         if (joined == used) {
           if (stretches.size() == used) stretches.emplace_back();
           stretches[used++].clear();
@@ -1458,6 +1501,10 @@ class Arrangement {
     }
     OperandLocator locate(ops_, SideTolerance());
     IndexPiecesAtVertices();
+    if (LoopsCross()) {
+      crossed_ = true;
+      return false;
+    }
     std::vector<int> holders;
     std::vector<SideMembership> sides;
     // The sides told of the last stretch of a lone piece, by operand, for the next piece.
@@ -1476,23 +1523,24 @@ class Arrangement {
       told.clear();
       const bool carry = lone && g > 0 && toldOf == g - 1;
       toldOf = lone ? g : -1;
+      // Each operand along the stretch by how many more times its boundary runs the stretch's
+      // way than back (the pieces come in operand order).
       sides.clear();
       for (int k = begin[static_cast<size_t>(g)]; k < begin[static_cast<size_t>(g) + 1]; ++k) {
         const int m = flat[static_cast<size_t>(k)];
         const Piece& p = pieces_[static_cast<size_t>(m)];
-        const bool same = m == refIndex || SameWay(ref, p);
-        bool twice = false;
-        for (SideMembership& s : sides) twice = twice || s.operand == p.operand;
-        if (!twice) {
-          sides.push_back({p.operand, same, !same});
-          continue;
-        }
-        // Pinched: its boundary runs both ways here, and only its inside beside the stretch
-        // tells whether that is a neck of the operand or of one of its islands.
-        SideMembership beside{p.operand, false, false};
-        if (!BesideStretch(ref, p.operand, &locate, &beside)) return false;
-        for (SideMembership& s : sides)
-          if (s.operand == p.operand) s = beside;
+        const int way = m == refIndex || SameWay(ref, p) ? 1 : -1;
+        if (sides.empty() || sides.back().operand != p.operand)
+          sides.push_back({p.operand, false, false});
+        sides.back().net += way;
+      }
+      for (SideMembership& s : sides) {
+        s.left = s.net > 0;
+        s.right = s.net < 0;
+        // Pinched: its boundary runs both ways here as often, and only its inside beside the
+        // stretch tells whether that is a neck of the operand or of one of its islands (a slit)
+        // or nothing (a spike).
+        if (s.net == 0 && !BesideStretch(ref, s.operand, &locate, &s)) return false;
       }
       locate.Holders(ref.mid, &holders);
       for (int j : holders) {
@@ -1536,10 +1584,9 @@ class Arrangement {
     return true;
   }
 
-  // Whether the operand holds the points a little way left and right of the middle of the
-  // piece (left as the piece runs): farther off than the pieces of a stretch lie apart.
-  bool BesideStretch(const Piece& ref, int operand, OperandLocator* locate,
-                     SideMembership* out) const {
+  // The points a little way left and right of the middle of the piece (left as the piece
+  // runs): farther off than the pieces of a stretch lie apart.
+  bool BesidePoints(const Piece& ref, GeoPoint* left, GeoPoint* right) const {
     CurveParam mid;
     CurveMidParam(ref.curve, &mid);
     GeoPoint m, t;
@@ -1547,18 +1594,59 @@ class Arrangement {
     const double len = std::hypot(t.x, t.y);
     if (!(len > 0)) return false;
     const double d = 4 * cut_ * ref.sense / len;
-    const GeoPoint left{m.x - d * t.y, m.y + d * t.x}, right{m.x + d * t.y, m.y - d * t.x};
-    const int l = locate->Classify(operand, left), r = locate->Classify(operand, right);
+    *left = {m.x - d * t.y, m.y + d * t.x};
+    *right = {m.x + d * t.y, m.y - d * t.x};
+    return true;
+  }
+
+  // Whether the operand holds the points beside the middle of the piece.
+  bool BesideStretch(const Piece& ref, int operand, OperandLocator* locate,
+                     SideMembership* out) const {
+    GeoPoint left, right;
+    if (!BesidePoints(ref, &left, &right)) return false;
+    const int l = locate->Classify(operand, left, true), r = locate->Classify(operand, right, true);
     if ((l != kPointInside && l != kPointOutside) || (r != kPointInside && r != kPointOutside))
       return false;
     *out = SideMembership{operand, l == kPointInside, r == kPointInside};
     return true;
   }
 
+  // Whether a loop of an operand crosses itself. A loop winds round every point 0 times or
+  // always the same one way once (touching itself, a spike or a slit of no width keep that)
+  // and a crossing breaks that beside the vertex where it crosses: asked beside the loop's
+  // pieces at each vertex it passes more than once.
+  bool LoopsCross() const {
+    std::vector<std::unique_ptr<BoundaryIndex>> index(rings_.size());
+    std::vector<long> way(rings_.size(), 0);
+    const double onTol = SideTolerance();
+    for (size_t v = 0; v + 1 < atFirst_.size(); ++v) {
+      const int first = atFirst_[v], last = atFirst_[v + 1];
+      for (int k = first; k < last && last - first > 2; ++k) {
+        const Piece& p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])];
+        int ends = 0;
+        for (int m = first; m < last; ++m)
+          ends += pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(m)])].ring == p.ring;
+        GeoPoint beside[2];
+        if (ends <= 2 || !BesidePoints(p, &beside[0], &beside[1])) continue;
+        auto& loop = index[static_cast<size_t>(p.ring)];
+        if (!loop) loop = std::make_unique<BoundaryIndex>(ringLoops_[static_cast<size_t>(p.ring)]);
+        for (const GeoPoint& q : beside) {
+          long w = 0, &seen = way[static_cast<size_t>(p.ring)];
+          const int c = loop->Winding(q, onTol, &w);
+          if ((c != kPointInside && c != kPointOutside) || w == 0) continue;
+          if (w * w > 1 || seen == -w) return true;
+          seen = w;
+        }
+      }
+    }
+    return false;
+  }
+
   // The courses of kept stretch k leaving its start and, run backwards, its end.
   bool CoursesOf(const Kept& k, Course* out, Course* back) const {
     const GeoCurve* c = k.curve;
     GeoPoint m;
+    const double length = CurveLength(c);
     if (!CurveMidPoint(c, &m)) return false;
     for (const bool atEnd : {false, true}) {
       // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
@@ -1572,7 +1660,9 @@ class Arrangement {
         t = GeoPoint{-t.x, -t.y};
         kappa = -kappa;
       }
-      *(atEnd ? back : out) = Course{t, kappa, GeoPoint{m.x - p.x, m.y - p.y}};
+      const double spread =
+          length > 0 ? 8 * DBL_EPSILON * (std::fabs(p.x) + std::fabs(p.y)) / length : 0;
+      *(atEnd ? back : out) = Course{t, kappa, GeoPoint{m.x - p.x, m.y - p.y}, spread};
     }
     return true;
   }
@@ -1610,8 +1700,11 @@ class Arrangement {
         const int c = it->second;
         if (!measure(c)) return false;
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
-        if (best < 0 || turn > bestTurn + kSameDirection ||
-            (std::fabs(turn - bestTurn) <= kSameDirection &&
+        const double same =
+            best < 0 ? 0
+                     : SameDirection(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]);
+        if (best < 0 || turn > bestTurn + same ||
+            (std::fabs(turn - bestTurn) <= same &&
              BendOrder(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]) < 0)) {
           best = c;
           bestTurn = turn;
@@ -1870,6 +1963,7 @@ class Arrangement {
   const std::vector<const GeoRegion*>& ops_;
   BooleanOp op_;
   double merge_ = 0, cut_ = 0;
+  bool crossed_ = false;
   double moved_ = 0;  // the farthest an end was moved onto its vertex
   std::vector<WorkEdge> edges_;
   std::vector<GeoCurve*> owned_;  // segments of polylines
@@ -1878,6 +1972,7 @@ class Arrangement {
   std::vector<std::pmr::vector<Event>> events_;
   std::vector<std::pair<int, int>> joints_;
   std::vector<std::pair<int, int>> rings_;  // each loop's edges, first and one past the last
+  std::vector<const GeoLoop*> ringLoops_;  // and the loop itself
   struct Touch {
     int a, b;  // its two crossings, points of edge owner_[a] and of edge `other`
     int other;
@@ -1961,11 +2056,18 @@ GeoRegion* WithoutWideArcs(const GeoRegion* r, bool* failed) {
 
 }  // namespace
 
+namespace {
+thread_local BooleanFault lastFault = BooleanFault::None;
+}  // namespace
+
 bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op, GeoList* out) {
+  lastFault = BooleanFault::NoResult;
   if (!out) return false;
   for (const GeoRegion* r : operands)
     if (!r) return false;
+  lastFault = BooleanFault::None;
   if (operands.empty()) return true;
+  lastFault = BooleanFault::NoResult;
   // The engine measures every arc against its chord: wider arcs go in halved.
   std::vector<const GeoRegion*> ops(operands);
   std::vector<std::unique_ptr<GeoRegion, decltype(&FreeRegion)>> copies;
@@ -1977,7 +2079,19 @@ bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op
     }
   if (failed) return false;
   Arrangement arrangement(ops, op);
-  return arrangement.Run(out);
+  if (arrangement.Run(out)) {
+    lastFault = BooleanFault::None;
+    return true;
+  }
+  if (arrangement.Crossed()) lastFault = BooleanFault::LoopsCross;
+  return false;
+}
+
+BooleanFault LastBooleanFault() {
+  return lastFault;
+}
+void SetBooleanFault(BooleanFault fault) {
+  lastFault = fault;
 }
 
 namespace {
@@ -2046,31 +2160,6 @@ bool CurvesMeet(const EndedCurve& ca, const EndedCurve& cb, const std::vector<Ge
   return meet;
 }
 
-// Calls pair(i, j) for the edges i of A and j of B whose boxes lie within reach of each other,
-// descending both trees at once so that two runs of edges apart are passed over together; with
-// A and B one tree (same), each pair once with i < j. Stops and answers true where pair does.
-template <typename Pair>
-bool NearPairs(const EdgeBoxTree& A, int a, const EdgeBoxTree& B, int b, bool same, double reach, Pair& pair) {
-  const GeoBox near = Grown(A.box(a), reach), &other = B.box(b);
-  if (other.xmin > near.xmax || other.xmax < near.xmin || other.ymin > near.ymax || other.ymax < near.ymin)
-    return false;
-  const bool leafA = a >= A.leaves(), leafB = b >= B.leaves();
-  if (leafA && leafB) {
-    const int i = a - A.leaves(), j = b - B.leaves();
-    return i < A.size() && j < B.size() && (!same || i < j) && pair(i, j);
-  }
-  // Within one tree the left subtree's edges come before the right's.
-  if (same && a == b)
-    return NearPairs(A, 2 * a, B, 2 * b, same, reach, pair) || NearPairs(A, 2 * a, B, 2 * b + 1, same, reach, pair) ||
-           NearPairs(A, 2 * a + 1, B, 2 * b + 1, same, reach, pair);
-  if (leafA) return NearPairs(A, a, B, 2 * b, same, reach, pair) || NearPairs(A, a, B, 2 * b + 1, same, reach, pair);
-  if (leafB) return NearPairs(A, 2 * a, B, b, same, reach, pair) || NearPairs(A, 2 * a + 1, B, b, same, reach, pair);
-  for (int ca : {2 * a, 2 * a + 1})
-    for (int cb : {2 * b, 2 * b + 1})
-      if (NearPairs(A, ca, B, cb, same, reach, pair)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool RegionMayMeetItself(const GeoRegion* region) {
@@ -2109,44 +2198,33 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
   // own tests, which only costs an engine run where loops come that near.
   const double reach = 4 * GeoTolerance;
-  // Each loop's edges in a tree that keeps the loop's order (made in one pass, no sorting),
-  // descended against itself for the loop's own pairs and against each near loop's tree.
-  std::vector<EdgeBoxTree> trees;
-  trees.reserve(islands.size() + 1);
-  std::vector<GeoBox> loopBoxes;
-  trees.emplace_back(outer);
-  for (const GeoLoop* l : islands) trees.emplace_back(l);
-  for (const EdgeBoxTree& t : trees) loopBoxes.push_back(t.box(1));
   // Only arcs are asked the engine's intersection.
   GeoList* xs = anyArc ? ListNew() : nullptr;
   if (anyArc && !xs) return true;
+  // The pairs of edges within reach, by the engine's own sweep.
+  std::vector<GeoBox> boxes;
+  boxes.reserve(items.size());
+  for (const Item& it : items) boxes.push_back(Grown(it.c.curve->box, reach));
+  std::vector<int> first, near;
+  const auto every = [](int, int) { return true; };
+  MeetingBoxes(boxes, every, &first, &near);
   std::vector<GeoPoint> joints;
-  // Edge i of ring r against edge j of ring q (indices within the rings).
-  auto meets = [&](int r, int q, int i, int j) {
-    const auto& [first, end] = rings[static_cast<size_t>(r)];
-    const Item& a = items[static_cast<size_t>(first + i)];
-    const Item& b = items[static_cast<size_t>(rings[static_cast<size_t>(q)].first + j)];
-    joints.clear();
-    if (r == q) {
-      if (j == i + 1) joints.push_back(a.c.ends[1]);
-      if (i == 0 && j == end - first - 1) joints.push_back(a.c.ends[0]);
-    }
-    return CurvesMeet(a.c, b.c, joints, reach, xs);
-  };
   bool meet = false;
-  const BoxTree loopTree(islands.empty() ? std::vector<GeoBox>{} : loopBoxes);
-  std::vector<int> nearLoops;
-  for (int r = 0; r < static_cast<int>(rings.size()) && !meet; ++r) {
-    const EdgeBoxTree& tr = trees[static_cast<size_t>(r)];
-    auto own = [&](int i, int j) { return meets(r, r, i, j); };
-    meet = NearPairs(tr, 1, tr, 1, true, reach, own);
-    loopTree.Collect(Grown(loopBoxes[static_cast<size_t>(r)], reach), &nearLoops);
-    for (int q : nearLoops) {
-      if (q <= r || meet) continue;
-      auto across = [&](int i, int j) { return meets(r, q, i, j); };
-      meet = NearPairs(tr, 1, trees[static_cast<size_t>(q)], 1, false, reach, across);
+  for (int i = 0; i < static_cast<int>(items.size()) && !meet; ++i)
+    for (int k = first[static_cast<size_t>(i)]; k < first[static_cast<size_t>(i) + 1] && !meet;
+         ++k) {
+      const int j = near[static_cast<size_t>(k)];
+      if (j <= i) continue;
+      const Item &a = items[static_cast<size_t>(i)], &b = items[static_cast<size_t>(j)];
+      // Edges that follow each other in their loop meet at their joint.
+      joints.clear();
+      if (a.ring == b.ring) {
+        const auto& [begin, end] = rings[static_cast<size_t>(a.ring)];
+        if (j == i + 1) joints.push_back(a.c.ends[1]);
+        if (i == begin && j == end - 1) joints.push_back(a.c.ends[0]);
+      }
+      meet = CurvesMeet(a.c, b.c, joints, reach, xs);
     }
-  }
   if (xs) ListFree(xs);
   if (meet) return true;
   if (islands.empty()) return false;

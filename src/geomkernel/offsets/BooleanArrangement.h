@@ -17,6 +17,7 @@
 // there, so every loop is simple; a loop's orientation says whether it is an outer boundary or
 // an island, and each island goes into the smallest outer boundary that holds it.
 //
+// An operand with a loop that crosses itself is no region: the Boolean fails and says so.
 // Whatever cannot be decided (a stretch whose sides no point of it tells, a vertex where the
 // stretches do not pair up, an island that no outer boundary holds) and a result whose area
 // breaks what the operation guarantees (a union no smaller than its largest operand and no
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/offsets/RegionBoolean.h"
 
 namespace orvel {
 
@@ -35,8 +37,10 @@ enum class BooleanOp { Unite, Subtract, Intersect };
 
 /// The regions of op over the operands (Subtract: the first less every other) appended to out as
 /// new regions, the operands unchanged. False, with nothing appended, when memory ran out or no
-/// right result could be made.
+/// right result could be made; LastBooleanFault() then tells why.
 bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op, GeoList* out);
+/// What LastBooleanFault() says until the next Boolean, for the offsets built on the Booleans.
+void SetBooleanFault(BooleanFault fault);
 
 /// False only where the union of the region with itself surely gives the region back: its
 /// loops are closed lines and arcs, the first counter-clockwise and every other clockwise inside

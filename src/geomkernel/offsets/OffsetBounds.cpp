@@ -8,6 +8,7 @@
 #include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/RawOffset.h"
 
 namespace orvel {
 
@@ -63,7 +64,17 @@ bool MeasureLoop(const GeoLoop* loop, int side, const OffsetParams* params, Loop
     if (IsArcCurve(c) && !EdgeEndTangent(e, &te)) return false;
     if (ListNext(n) && !EdgeStartTangent(NodeEdge(ListNext(n)), &tf)) return false;
     start = tf;
-    const double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
+    // The turn the raw offset takes: past the reversal at a fold's tip, where its corner fans
+    // the long way round.
+    double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
+    GeoPoint ue, uf;
+    if ((turn < -std::numbers::pi / 2 || turn > std::numbers::pi / 2) && NormaliseVector(te, &ue) &&
+        NormaliseVector(tf, &uf)) {
+      const uint8_t way =
+          OffsetTurn(e, ListNext(n) ? NodeEdge(ListNext(n)) : LoopFirstEdge(loop), ue, uf);
+      if (way != TurnSmooth && (way == TurnLeft) != (turn > 0))
+        turn -= std::copysign(2 * std::numbers::pi, turn);
+    }
     if (turn * side > 0) {
       out->fans += CornerFan(std::fabs(turn), params);
       out->gapTurn += std::fabs(turn);

@@ -98,22 +98,4 @@ double MaxOffsetDistance(double def, const GeoList* list) {
   return best;
 }
 
-void BindOverridesToLoop(GeoLoop* loop, GeoList* list, double maxDistance) {
-  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) {
-    auto* o = static_cast<OffsetOverride*>(ListData(n));
-    if (o->key) continue;
-    EdgeRef r;
-    GeoPoint q;
-    if (!NearestPointOnLoop(loop, o->point, true, &r, &q)) continue;
-    if (std::fabs(q.x - o->point.x) + std::fabs(q.y - o->point.y) <= maxDistance) o->key = r.edge;
-  }
-}
-
-void StoreOverridePoints(GeoList* list) {
-  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) {
-    auto* o = static_cast<OffsetOverride*>(ListData(n));
-    if (o->key) EdgeMidPoint(static_cast<GeoEdge*>(o->key), &o->point);
-  }
-}
-
 }  // namespace orvel

@@ -37,7 +37,5 @@ double OffsetDistanceFor(const OffsetParams* params, const void* key, double def
 /// Largest magnitude among the default and the overrides, with the default's sign when the
 /// default is not zero.
 double MaxOffsetDistance(double def, const GeoList* list);
-void BindOverridesToLoop(GeoLoop* loop, GeoList* list, double maxDistance);
-void StoreOverridePoints(GeoList* list);
 
 }  // namespace orvel

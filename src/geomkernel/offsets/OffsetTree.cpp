@@ -43,8 +43,9 @@ OffsetTreeNode* NewOffsetTreeNode() {
   return n;
 }
 
-void FreeOffsetTree(OffsetTreeNode* node) { FreeNodes(node, true); }
-void FreeOffsetTreeShell(OffsetTreeNode* node) { FreeNodes(node, false); }
+void FreeOffsetTree(OffsetTreeNode* node) {
+  FreeNodes(node, true);
+}
 
 bool OffsetTreeAddLoop(OffsetTreeNode* node, GeoLoop* loop) {
   if (!node || !loop) return false;

@@ -26,8 +26,6 @@ OffsetTreeNode* NewOffsetTreeNode();
 /// Frees the children, the loops and clean-up paths and the node; null is ignored. Iterative,
 /// so a deep tree cannot exhaust the stack.
 void FreeOffsetTree(OffsetTreeNode* node);
-/// Frees the nodes and lists but not the loops.
-void FreeOffsetTreeShell(OffsetTreeNode* node);
 /// Appends the loop; its source becomes the node's previous last loop. False on failure.
 bool OffsetTreeAddLoop(OffsetTreeNode* node, GeoLoop* loop);
 /// Appends the child; its parent becomes the node, the source of its first loop the node's

@@ -111,18 +111,6 @@ bool AddRoundCaps(double d, GeoList** copyOverrides, GeoList* edges) {
   return true;
 }
 
-bool CapOpenLoop(GeoLoop* loop) {
-  if (!loop || ListCount(loop->edges) == 0) return false;
-  GeoList* tmp = ListNew();
-  if (!tmp) return false;
-  ListConcat(tmp, loop->edges);
-  bool ok = AddRoundCaps(0, nullptr, tmp);
-  if (ok) static_cast<GeoEdge*>(ListLastData(tmp))->flags = EdgeEndCapFlag;
-  AppendEdgesToLoop(loop, tmp);
-  ListFree(tmp);
-  return ok;
-}
-
 namespace {
 // The signed curvatures of e at its end and f at its start, each along its own travel.
 void JointCurvatures(const GeoEdge* e, const GeoEdge* f, double* k1, double* k2) {
@@ -188,14 +176,8 @@ uint8_t JoinTransitionAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, Geo
   UnitStartTangent(f, &tf);
   if (outTe) *outTe = te;
   if (outTf) *outTf = tf;
-  uint8_t r;
-  double c = te.x * tf.y - te.y * tf.x;
-  if (IsPointCurve(e->curve) || IsPointCurve(f->curve)) r = TurnSmooth;
-  else if (std::fabs(c) <= GeoResolution) r = DotProduct(te, tf) >= 0 ? TurnSmooth : CuspTurn(e, f);
-  else if (DotProduct(te, tf) < 0 && FoldsBackWithin(e, f, c)) r = CuspTurn(e, f);
-  else r = c > 0 ? TurnLeft : TurnRight;
-  e->transition = r;
-  return r;
+  e->transition = OffsetTurn(e, f, te, tf);
+  return e->transition;
 }
 
 // InsertCornerEdge, with e's unit end tangent already known where knownTe is given; f's unit
@@ -224,14 +206,16 @@ uint8_t InsertCornerEdgeAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, G
 }
 }  // namespace
 
-uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
-  return JoinTransitionAfter(e, nullptr, f, outTe, outTf);
+uint8_t OffsetTurn(const GeoEdge* e, const GeoEdge* f, const GeoPoint& te, const GeoPoint& tf) {
+  const double c = te.x * tf.y - te.y * tf.x;
+  if (IsPointCurve(e->curve) || IsPointCurve(f->curve)) return TurnSmooth;
+  if (std::fabs(c) <= GeoResolution) return DotProduct(te, tf) >= 0 ? TurnSmooth : CuspTurn(e, f);
+  if (DotProduct(te, tf) < 0 && FoldsBackWithin(e, f, c)) return CuspTurn(e, f);
+  return c > 0 ? TurnLeft : TurnRight;
 }
 
-uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
-                         bool equalDistances) {
-  GeoPoint tf;
-  return InsertCornerEdgeAfter(e, nullptr, f, fNode, edges, equalDistances, &tf);
+uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
+  return JoinTransitionAfter(e, nullptr, f, outTe, outTf);
 }
 
 GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,

@@ -13,10 +13,12 @@ namespace orvel {
 GeoList* CopyEdgesForOffset(const GeoLoop* loop, double d, const GeoList* overrides,
                             GeoList** copyOverrides);
 bool AddRoundCaps(double d, GeoList** copyOverrides, GeoList* edges);
-bool CapOpenLoop(GeoLoop* loop);
+/// The turn from e into f (their unit tangents at the joint) as an offset to the right takes it:
+/// by the sign of the turn, but at a cusp or the tip of a fold (f setting off back along e and
+/// crossing it again next to the joint) by the side that f leaves e on, which may be the way
+/// round past the reversal. TurnSmooth at a corner point.
+uint8_t OffsetTurn(const GeoEdge* e, const GeoEdge* f, const GeoPoint& te, const GeoPoint& tf);
 uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf);
-uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
-                         bool equalDistances);
 GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
                              const GeoList* copyOverrides, GeoList** runOverrides);
 GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,

@@ -181,39 +181,6 @@ GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out) 
   return Combine(ops, BooleanOp::Subtract, out);
 }
 
-GeoList* UniteRegionList(const GeoRegion* a, const GeoList* list, GeoList* out) {
-  if (!a) return out ? out : ListNew();
-  GeoList* running = ListNew();
-  GeoRegion* start = CopyRegion(a);
-  if (!running || !start || !ListAppend(running, start)) {
-    ListFree(running);
-    FreeRegion(start);
-    return nullptr;
-  }
-  for (GeoListNode* s = ListFirst(list); s; s = ListNext(s)) {
-    GeoList* next = ListNew();
-    GeoRegion* sCopy = next ? CopyRegion(NodeRegion(s)) : nullptr;  // the list stays unchanged
-    bool ok = sCopy != nullptr;
-    if (ok && ListCount(running) > 0) ok = UniteRegions(sCopy, NodeRegion(ListFirst(running)), next);
-    FreeRegion(sCopy);
-    for (GeoListNode* r = ListSecond(running); r && ok; r = ListNext(r)) {
-      GeoRegion* c = CopyRegion(NodeRegion(r));
-      ok = c && ListAppend(next, c);
-      if (!ok) FreeRegion(c);
-    }
-    FreeRegionList(running);
-    running = next;
-    if (!ok) {
-      FreeRegionList(running);
-      return nullptr;
-    }
-  }
-  if (!out) return running;
-  ListConcat(out, running);
-  ListFree(running);
-  return out;
-}
-
 GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out) {
   GeoList* result = ListNew();
   if (!result) return nullptr;

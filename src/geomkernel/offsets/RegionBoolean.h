@@ -14,6 +14,12 @@
 
 namespace orvel {
 
+/// Why the last Boolean of this thread returned null: LoopsCross where a loop of an operand
+/// crosses itself (the input bounds no region), NoResult where the Boolean could not be
+/// computed.
+enum class BooleanFault { None, NoResult, LoopsCross };
+BooleanFault LastBooleanFault();
+
 /// Results and failure, for every Boolean here: the regions are appended to `out` (created when
 /// null) and `out` is returned; an empty result is an empty list. Null means no result could be
 /// computed (memory ran out, or the Boolean found no right result: a result whose area breaks
@@ -25,7 +31,6 @@ GeoList* IntersectRegions(GeoRegion* a, GeoRegion* b, GeoList* out);
 /// A minus every region of the list, all in one pass (overlapping subtrahends count once); A
 /// and the list stay unchanged. A copy of A when the list is empty.
 GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out);
-GeoList* UniteRegionList(const GeoRegion* a, const GeoList* list, GeoList* out);
 GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out);
 /// The common part of every region of the list (copies; the list stays unchanged).
 GeoList* IntersectAllRegions(const GeoList* list, GeoList* out);

@@ -164,10 +164,20 @@ GeoList* RawOffsetPieces(GeoLoop* S, double d, double dm, const OffsetParams* pa
 // touched asked past their micro loops' crossings (OffsetEnvelope.h).
 enum class Trim { Classified, Envelope, EnvelopePastMicroLoops };
 
+// Whether raw pieces run against each other along a stretch: sides of the source exactly twice
+// the distance apart (a neck shrunk exactly to nothing, a slit grown exactly shut).
+bool PiecesRunAgainstEachOther(const GeoList* pieces) {
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n))
+    for (GeoListNode* m = ListFirst(NodeLoop(n)->links); m; m = ListNext(m))
+      if (NodeLink(m)->flags & LinkOppositeStart) return true;
+  return false;
+}
+
 // The traced loops of S's offset (S turned for a negative distance, the loops in its turned
 // orientation) into traced; false when memory ran out or, for the envelope, a walk broke off.
-bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* traced,
-                 double* wholeArea) {
+// *touch, when asked, says whether the envelope's pieces ran against each other.
+bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how,
+                 GeoList* traced, double* wholeArea, bool* touch) {
   GeoList* runOverrides = nullptr;
   GeoList* pieces = RawOffsetPieces(S, d, dm, params, &runOverrides);
   if (!pieces) {
@@ -179,6 +189,7 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
     if (!ListAppend(traced, whole)) FreeLoop(whole);
   } else if (how != Trim::Classified) {
     IntersectLoopList(pieces, true, S->closed);
+    if (touch) *touch = PiecesRunAgainstEachOther(pieces);
     ok = TraceOffsetEnvelope(S, std::fabs(d), params, pieces, traced, how == Trim::EnvelopePastMicroLoops);
   } else {
     TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
@@ -195,13 +206,14 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
 // *takenWhole, when asked, receives the signed area of the one loop of a convex piece taken
 // whole, in the result's orientation (NaN otherwise).
 bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how,
-                  const OffsetAreaRange* range, GeoList* result, double* takenWhole = nullptr) {
+                  const OffsetAreaRange* range, GeoList* result, double* takenWhole = nullptr,
+                  bool* touch = nullptr) {
   GeoList* traced = ListNew();
   if (!traced) return false;
   if (dm < 0) ReverseLoop(S);
   // A convex piece taken whole comes with its area, as its trace measured it.
   double wholeArea = std::numeric_limits<double>::quiet_NaN();
-  bool ok = TraceOffset(S, d, dm, params, how, traced, &wholeArea);
+  bool ok = TraceOffset(S, d, dm, params, how, traced, &wholeArea, touch);
   if (dm < 0) ReverseLoop(S);
   // A closed loop's offset is closed: an open trace is a trace that fell apart.
   for (GeoListNode* k = ListFirst(traced); k && ok; k = ListNext(k)) ok = !S->closed || NodeLoop(k)->closed;
@@ -305,6 +317,7 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
   GeoList* result = ListNew();
   if (!result) return nullptr;
   OffsetAreaRange r{};
+  bool touch = false;
   const bool known = std::fabs(dm) > GeoTolerance && LoopOffsetAreaRange(S, d, params, &r);
   if (range) *range = r;
   if (rangeKnown) *rangeKnown = known;
@@ -315,8 +328,8 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
       ListFree(result);
       return nullptr;
     }
-  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, known ? &r : nullptr, result,
-                           takenWhole)) {
+  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified,
+                           known ? &r : nullptr, result, takenWhole, &touch)) {
     // A closed loop's offset is the envelope walked through the raw pieces' crossings: it
     // needs no sample test at each crossing, which spans crowded closer together than the
     // tolerance defeat. Where a walk broke off (a crossing the link graph missed) the spans are
@@ -333,8 +346,9 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
     }
   }
   // A loop that runs back on itself is an offset that touched itself (a neck shrunk exactly to
-  // nothing), which a trim may have traced through the touch and lost a part beyond it.
-  if (S->closed && std::fabs(dm) > GeoTolerance && AnyLoopRunsBack(result))
+  // nothing), which a trim may have traced through the touch and lost a part beyond it; so may
+  // a walk through pieces that ran against each other, without a loop to show it.
+  if (S->closed && std::fabs(dm) > GeoTolerance && (touch || AnyLoopRunsBack(result)))
     if (GeoList* beside = OffsetBesideTouch(S, d, params, known ? &r : nullptr)) {
       FreeLoopList(result);
       result = beside;
@@ -403,7 +417,10 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
 
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   if (!region) return out ? out : ListNew();
+  SetBooleanFault(BooleanFault::None);
   GeoList* parts = NormalisedParts(region, params);
+  // Loops that cross are no region to offset.
+  if (!parts && LastBooleanFault() == BooleanFault::LoopsCross) return nullptr;
   if (!parts) return OffsetNormalRegion(region, d, params, out);
   GeoList* result = ListNew();
   bool ok = result != nullptr;

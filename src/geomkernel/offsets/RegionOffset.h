@@ -20,7 +20,9 @@ namespace orvel {
 
 /// New regions appended to out (new when null), or null (out as it was) when the offset could
 /// not be computed; an empty result is an offset that vanished. The source region is left as
-/// it was apart from the once-per-loop end connection of OffsetLoop.
+/// it was apart from the once-per-loop end connection of OffsetLoop. A region with a loop that
+/// crosses itself has no offset: null, and LastBooleanFault() (offsets/RegionBoolean.h) says
+/// LoopsCross.
 GeoList* OffsetRegion(GeoRegion* region, double distance, const OffsetParams* params, GeoList* out);
 /// OffsetRegion of the outer loop alone, the islands copied in unchanged; null as there.
 GeoList* OffsetOuterLoop(GeoRegion* region, double distance, const OffsetParams* params, GeoList* out);

@@ -1,18 +1,51 @@
-// The filter that routes a closed popup's keys.
+// The filters that route a closed popup's keys.
 #include "platform/qt/ClosedPopupKeys.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace orvel {
 namespace {
 
+bool IsPopup(const QWindow* window) { return window != nullptr && window->type() == Qt::Popup; }
+
+/// The widget that last had the keyboard, not in a popup.
+QPointer<QWidget>& LastKeyboard() {
+  static QPointer<QWidget> widget;
+  return widget;
+}
+
+/// The window that has the keyboard as the program sees it, to take the keys a closed popup
+/// was handed; nullptr when there is none. The window system may focus a popup's window just
+/// as it closes (a menu whose item was chosen by its letter): the program then has no active
+/// window, or the closed popup is it, and the keys typed on belong to the window the popup was
+/// opened from.
+QWindow* KeyboardWindow(const QWindow* popup) {
+  const QWidget* active = QApplication::activeWindow();
+  QWindow* window = active != nullptr ? active->windowHandle() : nullptr;
+  if ((window == nullptr || window == popup || IsPopup(window)) && LastKeyboard() != nullptr)
+    window = LastKeyboard()->window()->windowHandle();
+  if (window == nullptr || window == popup || !window->isVisible()) return nullptr;
+  return window;
+}
+
 class ClosedPopupKeys final : public QObject {
  public:
-  explicit ClosedPopupKeys(QObject* parent) : QObject(parent) {}
+  explicit ClosedPopupKeys(QObject* parent) : QObject(parent) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* window) {
+      if (IsPopup(window) && !window->isVisible()) KeepKeyboard();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+      if (now != nullptr && now->window()->windowType() != Qt::Popup) LastKeyboard() = now;
+    });
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -23,13 +56,58 @@ class ClosedPopupKeys final : public QObject {
     // shows, Qt hands its keys to it (or to the field that opened it) itself.
     if (!event->spontaneous() || !watched->isWindowType()) return false;
     const auto* popup = static_cast<QWindow*>(watched);
-    if (popup->type() != Qt::Popup || popup->isVisible()) return false;
-    const QWidget* active = QApplication::activeWindow();
-    QWindow* target = active != nullptr ? active->windowHandle() : nullptr;
-    if (target == nullptr || target == popup || !target->isVisible()) return false;
+    if (!IsPopup(popup) || popup->isVisible()) return false;
+    QWindow* target = KeyboardWindow(popup);
+    if (target == nullptr) return false;
     // At once and whole (a shortcut override's answer stays on the event the shortcut map reads).
     QCoreApplication::sendEvent(target, event);
     return true;
+  }
+
+ private:
+  /// The focus a popup's keyboard grab gave its window may reach the program only once the
+  /// popup is hidden: Qt then made the closed popup the active window, took the keyboard from
+  /// the main window's field and, when the main window had it back, gave it to the first
+  /// widget in Tab order (the command pages' tabs), where the keys typed on were lost until a
+  /// click. The window and the field that last had the keyboard stay active at once.
+  static void KeepKeyboard() {
+    QWidget* field = LastKeyboard();
+    if (field == nullptr || !field->isVisible() || !field->isEnabled()) return;
+    QApplication::setActiveWindow(field->window());
+    field->setFocus(Qt::ActiveWindowFocusReason);
+  }
+};
+
+/// The program's window that Qt still has for the X window, or nullptr.
+QWindow* WindowOf(xcb_window_t id) {
+  const QWindowList windows = QGuiApplication::allWindows();
+  const auto found = std::find_if(windows.begin(), windows.end(), [id](const QWindow* w) {
+    // winId() of a window without its native window would make one.
+    return w->handle() != nullptr && w->winId() == id;
+  });
+  return found != windows.end() ? *found : nullptr;
+}
+
+/// Qt takes a closed menu's native window away at once, while the keyboard grab the menu held
+/// ends only when the X server has handled that: the keys typed in between still name the
+/// menu's window, and Qt, which no longer knows it, dropped them unseen (a menu letter typed
+/// with the keys after it lost the next few). They are handed to the window that has the
+/// keyboard, in their turn, as if the grab had ended at once.
+class KeysOfGoneWindows final : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const int kind = event->response_type & ~0x80;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    // A release has the press's layout.
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    if (WindowOf(key->event) != nullptr) return false;
+    QWindow* target = KeyboardWindow(nullptr);
+    if (target == nullptr || target->handle() == nullptr) return false;
+    key->event = static_cast<xcb_window_t>(target->winId());
+    key->child = XCB_NONE;
+    return false;
   }
 };
 
@@ -40,6 +118,8 @@ void RouteClosedPopupKeys() {
   if (installed != nullptr || qApp == nullptr) return;
   installed = new ClosedPopupKeys(qApp);
   qApp->installEventFilter(installed);
+  static KeysOfGoneWindows gone;
+  qApp->installNativeEventFilter(&gone);
 }
 
 }  // namespace orvel

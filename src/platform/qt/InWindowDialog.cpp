@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QCompleter>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -78,6 +80,12 @@ bool IsInput(QEvent::Type type) {
   }
 }
 
+/// Keyboard input, which goes to the widget holding the keyboard.
+bool IsKey(QEvent::Type type) {
+  return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
+         type == QEvent::InputMethod;
+}
+
 /// Enter in a field of a dialog presses its default button, whatever field has the keyboard:
 /// an editable combo box whose text is selected (its completion) would otherwise take the
 /// first Enter for itself, and the keys typed after it would go into the field. A button, a
@@ -111,6 +119,23 @@ bool PressDefaultButton(QWidget& field, const QKeyEvent& key) {
   return false;
 }
 
+/// Enter typed while a field's completion list shows, no entry of it chosen: the list closes
+/// and Enter does what it does in the field, pressing the dialog's default button. Qt's list
+/// took that Enter for itself, so whether a name typed with its Enter in one burst (a paste, a
+/// key macro) was taken depended on whether the list had shown by then. An entry chosen in the
+/// list (with the arrow keys) is still put into the field by the first Enter.
+bool EnterPastCompletion(QWidget& popup, const QKeyEvent& key, const QWidget& top) {
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+  auto* list = qobject_cast<QAbstractItemView*>(&popup);
+  if (list == nullptr || list->currentIndex().isValid()) return false;
+  for (QLineEdit* field : top.findChildren<QLineEdit*>()) {
+    if (field->completer() == nullptr || field->completer()->popup() != list) continue;
+    list->hide();
+    return PressDefaultButton(*field, key);
+  }
+  return false;
+}
+
 class DialogFrame;
 
 /// The open dialogs' modality: one filter on the application while any is open, refusing the
@@ -129,6 +154,10 @@ class Modality final : public QObject {
   void Opened(DialogFrame* frame);
   void Closed(const DialogFrame* frame);
   DialogFrame* Top() const;
+  /// Runs then once no dialog is open any more and the last one's answer has been handled.
+  void WhenNoneOpen(std::function<void()> then);
+  /// A frame has closed and its answer has been handled.
+  void AnswerHandled();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +168,8 @@ class Modality final : public QObject {
   static bool ShortcutLiesIn(QObject* owner, const QWidget* top);
 
   std::vector<QPointer<DialogFrame>> open_;
+  std::vector<std::function<void()>> whenNoneOpen_;
+  bool redirecting_ = false;  // a key into the dialog
 };
 
 /// The frame a dialog is laid into, a child of the window it shows in: the caption bar over
@@ -175,6 +206,7 @@ class DialogFrame final : public QFrame {
       dialog_ = nullptr;
       Close();
       deleteLater();
+      if (Modality* modality = Modality::Current()) modality->AnswerHandled();
     });
   }
   ~DialogFrame() override {
@@ -184,6 +216,23 @@ class DialogFrame final : public QFrame {
 
   QDialog* Dialog() const { return dialog_; }
   bool IsOpen() const { return open_; }
+  /// Something outside gave the keyboard to widget while the dialog is open (the MDI area
+  /// activating its drawing window when the desktop restores the minimised main window, a
+  /// drawing window opened or closed meanwhile): widget gets it once the dialog closes.
+  void KeyboardGiven(QWidget* widget) {
+    if (widget != parentWidget() && widget->window() == window() && !LiesIn(widget, this)) focusAfter_ = widget;
+  }
+  /// At the next key after that the dialog takes the keyboard back, to the field that had it
+  /// (returned).
+  QWidget* TakeKeyboardBack(QWidget* taker) {
+    KeyboardGiven(taker);
+    QWidget* field = dialog_->focusWidget();
+    if (field == nullptr || !LiesIn(field, this) || !field->isVisible() || !field->isEnabled())
+      field = FirstField(*dialog_);
+    if (field == nullptr) field = dialog_;
+    field->setFocus(Qt::OtherFocusReason);
+    return field;
+  }
 
   void Open(std::optional<QPoint> at, std::function<void(int)> whenDone, QWidget* focusAfter) {
     whenDone_ = std::move(whenDone);
@@ -268,6 +317,7 @@ class DialogFrame final : public QFrame {
     std::function<void(int)> whenDone = std::move(whenDone_);
     whenDone_ = nullptr;
     if (whenDone) whenDone(result);
+    if (Modality* modality = Modality::Current()) modality->AnswerHandled();
   }
 
   QDialog* dialog_;
@@ -286,6 +336,18 @@ void Modality::Opened(DialogFrame* frame) {
 void Modality::Closed(const DialogFrame* frame) {
   std::erase_if(open_, [frame](const QPointer<DialogFrame>& f) { return f == nullptr || f == frame; });
   if (open_.empty()) qApp->removeEventFilter(this);
+}
+
+void Modality::WhenNoneOpen(std::function<void()> then) {
+  if (Top() == nullptr) then();
+  else whenNoneOpen_.push_back(std::move(then));
+}
+
+void Modality::AnswerHandled() {
+  if (Top() != nullptr || whenNoneOpen_.empty()) return;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(whenNoneOpen_);
+  for (const std::function<void()>& then : waiting) then();
 }
 
 DialogFrame* Modality::Top() const {
@@ -311,13 +373,20 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
   // The type first: this filter sees every event of the program while a dialog is open.
   const QEvent::Type type = event->type();
   const bool close = type == QEvent::Close && event->spontaneous();
+  if (type == QEvent::FocusIn && watched->isWidgetType()) {
+    if (DialogFrame* top = Top()) top->KeyboardGiven(static_cast<QWidget*>(watched));
+    return false;
+  }
   if (!IsInput(type) && type != QEvent::Shortcut && !close) return false;
-  const DialogFrame* top = Top();
+  DialogFrame* top = Top();
   if (top == nullptr) return false;
   // An open popup (a file name's completion list, a combo box's list) is a window of its own
   // that only a field of the dialog can have opened while it is open: its keys and clicks are
   // the field's.
-  if (QApplication::activePopupWidget() != nullptr) return false;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    return type == QEvent::KeyPress && watched == popup &&
+           EnterPastCompletion(*popup, *static_cast<QKeyEvent*>(event), *top);
+  }
   // A dialog window Qt shows modally above it (a warning its OK raised) has the input.
   if (const QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !LiesIn(top, modal)) return false;
   if (type == QEvent::Shortcut) {
@@ -330,6 +399,17 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (!watched->isWidgetType()) return false;
+  // A key for the widget of the window that was given the keyboard meanwhile is the dialog's.
+  // Only the key as it reaches the keyboard's holder, and once: the dialog's field passing it
+  // on to its parents (up to the window) does not send it round again.
+  if (auto* widget = static_cast<QWidget*>(watched);
+      IsKey(type) && !redirecting_ && widget->window() == top->window() &&
+      (widget == QApplication::focusWidget() || (widget->isWindow() && QApplication::focusWidget() == nullptr))) {
+    redirecting_ = true;
+    QApplication::sendEvent(top->TakeKeyboardBack(widget), event);
+    redirecting_ = false;
+    return true;
+  }
   if (type == QEvent::MouseButtonPress) TheUi().Beep();
   if (close) event->ignore();
   return true;
@@ -357,6 +437,8 @@ QSize RoomInWindow(const QWidget& window) {
   const int caption = QFontMetrics(bold).height() + 2 * kCaptionMargin;
   return (window.size() - QSize(2 * kFrameLine, 2 * kFrameLine + caption)).expandedTo(QSize(0, 0));
 }
+
+void WhenNoDialogOpen(std::function<void()> then) { Modality::Instance().WhenNoneOpen(std::move(then)); }
 
 QDialog* InWindowDialogShown() {
   const DialogFrame* top = Modality::Instance().Top();

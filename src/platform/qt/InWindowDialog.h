@@ -10,7 +10,9 @@
 // cancels, Tab goes round its own fields); it is laid into a frame under a bar with its
 // caption, raised above the rest of the window where the dialog would stand. While it is open
 // the rest of the program takes no click, wheel turn, drop, key, shortcut or close request, as
-// under a modal dialog: a press elsewhere beeps. Every dialog shown this way closes through
+// under a modal dialog: a press elsewhere beeps. Should the window give the keyboard to another
+// of its widgets meanwhile (the MDI area does as the desktop restores the minimised window),
+// the next key brings it back into the dialog. Every dialog shown this way closes through
 // QDialog::done (accept, reject, done).
 #pragma once
 
@@ -34,6 +36,11 @@ namespace orvel {
 bool OpenInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at,
                   std::function<void(int result)> whenDone, QWidget* focusAfter = nullptr);
 
+
+/// Runs then at once when no dialog is open inside a window, else once the last one open has
+/// closed and its answer has been handled (an answer that opens another dialog waits for that
+/// one too). The keys typed after that answer come after then.
+void WhenNoDialogOpen(std::function<void()> then);
 
 /// The dialog most lately opened inside a window that is still open, or nullptr.
 QDialog* InWindowDialogShown();
