@@ -183,10 +183,11 @@ ClipperAnswer ClipperBoolean(JudgeOp op, const ClipperLib::Paths& subject,
   return answer;
 }
 
-double ClipperOffsetArea(const ClipperLib::Paths& paths, double d, double* perimeter) {
+double ClipperOffsetArea(const ClipperLib::Paths& paths, double d, double* perimeter, ClipperLib::Paths* solution) {
   ClipperLib::ClipperOffset off(2.0, kJudgeChordError * kJudgeScale);
   off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  ClipperLib::Paths sol;
+  ClipperLib::Paths own;
+  ClipperLib::Paths& sol = solution ? *solution : own;
   off.Execute(sol, d * kJudgeScale);
   *perimeter = 0;
   for (const ClipperLib::Path& p : sol)

@@ -48,8 +48,9 @@ ClipperAnswer ClipperBoolean(JudgeOp op, const ClipperLib::Paths& subject,
                              const ClipperLib::Paths& clip);
 
 /// Area of Clipper's offset of the paths by d (round joins within the chord error); its
-/// perimeter in *perimeter.
-double ClipperOffsetArea(const ClipperLib::Paths& paths, double d, double* perimeter);
+/// perimeter in *perimeter, its paths, when asked, in *solution.
+double ClipperOffsetArea(const ClipperLib::Paths& paths, double d, double* perimeter,
+                         ClipperLib::Paths* solution = nullptr);
 
 /// How far an area from the kernel may lie from Clipper's for operands of these perimeters:
 /// the chords cut off at most the chord error along each boundary, and Clipper rounds to its

@@ -50,6 +50,11 @@ constexpr int kDefaultCases = 1200;
 constexpr uint32_t kCaseSeedStep = 7919;
 constexpr double kMillingResolution = 1e-6;
 constexpr int kMaxReported = 12;
+// Grid polygons: corners within these many grid steps of the origin, near or far, and the
+// largest distance they are shrunk by, in eighths.
+constexpr int kGridNear = 4;
+constexpr int kGridFar = 200;
+constexpr int kGridEighths = 8;
 
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -133,6 +138,10 @@ struct Shape {
   Paths judge = {};
   /// A distance at which the offset's boundary touches itself (NaN: none), taken half the time.
   double exact = NAN;
+  /// The distance the case is offset by, where the shape sets it (NaN: one is drawn).
+  double distance = NAN;
+  /// Judged within the chord error along curves only, not along the whole boundary.
+  bool curvesOnly = false;
 };
 
 Shape PolygonWithHoles(std::mt19937& rng) {
@@ -284,6 +293,43 @@ Shape NearlyDegenerateShape(std::mt19937& rng) {
   }
 }
 
+// A polygon on a grid of a quarter or an eighth round the origin, its corners random grid
+// points taken in the order of their angle, some within a few steps of the origin and some far
+// out (spikes), shrunk by a multiple of an eighth: where the offset splits, its parts' corner
+// rounds and sides meet at exactly one point often.
+Shape GridPolygon(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double step = unit(rng) < 0.5 ? 0.25 : 0.125;
+  const int n = 4 + static_cast<int>(unit(rng) * 9);
+  for (;;) {
+    std::vector<std::pair<double, GeoPoint>> corners;
+    for (int tries = 0; static_cast<int>(corners.size()) < n && tries < 100; ++tries) {
+      const int reach = unit(rng) < 0.5 ? kGridNear : kGridFar;
+      std::uniform_int_distribution<int> grid(-reach, reach);
+      const int x = grid(rng), y = grid(rng);
+      if (x == 0 && y == 0) continue;
+      const double a = std::atan2(y, x);
+      bool apart = true;
+      for (const auto& c : corners) apart = apart && c.first != a;
+      if (apart) corners.push_back({a, {x * step, y * step}});
+    }
+    std::sort(corners.begin(), corners.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+    // Round the origin, no turn between corners of half a circle or more: the loop is simple.
+    BulgeLoop l;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const double next = i + 1 < corners.size() ? corners[i + 1].first : corners[0].first + 2 * M_PI;
+      if (next - corners[i].first >= M_PI - 1e-9) break;
+      l.pts.push_back(corners[i].second);
+      l.bulges.push_back(0);
+    }
+    if (l.pts.size() < corners.size()) continue;
+    Shape s{"grid polygon", RegionPtr(LoopsRegion(l)), kGridFar * step};
+    s.distance = -0.125 * (1 + static_cast<int>(unit(rng) * kGridEighths));
+    s.curvesOnly = true;
+    return s;
+  }
+}
+
 Shape DrawShape(std::mt19937& rng) {
   switch (std::uniform_int_distribution<int>(0, 8)(rng)) {
     case 0: return PolygonWithHoles(rng);
@@ -305,11 +351,18 @@ double LoopLengthForTest(const GeoLoop* loop) {
   return len;
 }
 
-double RegionListPerimeter(const GeoList* regions) {
+// The length of the region's edges (only the curved ones: curvedOnly).
+double RegionLength(const GeoRegion* region, bool curvedOnly) {
   double len = 0;
-  for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
-    for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
-      for (GeoListNode* e = ListFirst(NodeLoop(l)->edges); e; e = ListNext(e)) len += CurveLength(NodeEdge(e)->curve);
+  for (GeoListNode* l = ListFirst(region->loops); l; l = ListNext(l))
+    for (GeoListNode* e = ListFirst(NodeLoop(l)->edges); e; e = ListNext(e))
+      if (!curvedOnly || NodeEdge(e)->curve->kind != kCurveLine) len += CurveLength(NodeEdge(e)->curve);
+  return len;
+}
+
+double RegionListPerimeter(const GeoList* regions, bool curvedOnly = false) {
+  double len = 0;
+  for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r)) len += RegionLength(NodeRegion(r), curvedOnly);
   return len;
 }
 
@@ -326,7 +379,7 @@ bool RegionsOriented(const GeoList* regions) {
 // ---- the run --------------------------------------------------------------------------------
 
 struct Outcome {
-  enum Kind { Agrees, Failed, Empty, AreaOff, Misoriented, BadInput } kind;
+  enum Kind { Agrees, Failed, Empty, AreaOff, ShapeOff, Misoriented, BadInput } kind;
   double ours, theirs, tolerance;
 };
 
@@ -351,6 +404,7 @@ Case DrawCase(uint32_t seed, Shape (*draw)(std::mt19937&) = DrawShape) {
   const double magnitude = c.shape.size * std::exp(std::log(0.01) + unit(rng) * std::log(2.5 / 0.01));
   c.distance = unit(rng) < 0.5 ? -magnitude : magnitude;
   if (!std::isnan(c.shape.exact) && unit(rng) < 0.5) c.distance = c.shape.exact;
+  if (!std::isnan(c.shape.distance)) c.distance = c.shape.distance;
   return c;
 }
 
@@ -361,14 +415,27 @@ Outcome RunCase(const Case& c) {
   const Paths paths = c.shape.judge.empty() ? RegionPaths(region) : c.shape.judge;
   const double inPerimeter = RegionPerimeter(region);
   double theirPerimeter = 0;
-  const double theirs = ClipperOffsetArea(paths, c.distance, &theirPerimeter);
+  Paths theirPaths;
+  const double theirs = ClipperOffsetArea(paths, c.distance, &theirPerimeter, &theirPaths);
   const RegionListPtr ours(OffsetRegion(region, c.distance, nullptr, nullptr));
   if (!ours) return {Outcome::Failed, 0, theirs, 0};
   const double area = RegionListArea(ours.get());
-  // Ours and Clipper's boundaries each lie within the chord error of the exact offset.
-  const double tolerance = 3 * JudgeAreaSlack(inPerimeter + theirPerimeter + RegionListPerimeter(ours.get()));
+  // Ours and Clipper's boundaries each lie within the chord error of the exact offset; where the
+  // shape asks, only along its curves (the source's, and the corners Clipper rounds as ours
+  // does) and within Clipper's grid elsewhere.
+  const double perimeters = inPerimeter + theirPerimeter + RegionListPerimeter(ours.get());
+  const double tolerance =
+      c.shape.curvesOnly
+          ? 3 * JudgeAreaSlack(RegionLength(region, true) + 2 * RegionListPerimeter(ours.get(), true)) +
+                12 * perimeters / kJudgeScale
+          : 3 * JudgeAreaSlack(perimeters);
   if (ListCount(ours.get()) == 0 && theirs > tolerance) return {Outcome::Empty, area, theirs, tolerance};
   if (std::fabs(area - theirs) > tolerance) return {Outcome::AreaOff, area, theirs, tolerance};
+  // Equal areas may still lie in different places: what lies in one offset and not the other.
+  const Paths ourPaths = RegionListPaths(ours.get());
+  const double apart = ClipperBoolean(JudgeOp::Subtract, ourPaths, theirPaths).area +
+                       ClipperBoolean(JudgeOp::Subtract, theirPaths, ourPaths).area;
+  if (apart > tolerance) return {Outcome::ShapeOff, area, apart, tolerance};
   if (!RegionsOriented(ours.get())) return {Outcome::Misoriented, area, theirs, tolerance};
   return {Outcome::Agrees, area, theirs, tolerance};
 }
@@ -379,6 +446,7 @@ const char* OutcomeName(Outcome::Kind k) {
     case Outcome::Failed: return "failure returned";
     case Outcome::Empty: return "empty where Clipper has area";
     case Outcome::AreaOff: return "area differs";
+    case Outcome::ShapeOff: return "symmetric difference (the second area) too large";
     case Outcome::Misoriented: return "loops run the wrong way";
     default: return "shape not built";
   }
@@ -391,7 +459,7 @@ class OffsetClipperDiff : public KernelLeakTest {};
 void Sweep(uint32_t seed, int cases, Shape (*draw)(std::mt19937&), const char* seedVariable, const char* casesVariable) {
   std::printf("offset differential test: %d cases (set %s for more)\n", cases, casesVariable);
   const auto t0 = std::chrono::steady_clock::now();
-  int counts[6] = {0, 0, 0, 0, 0, 0};
+  int counts[7] = {0, 0, 0, 0, 0, 0, 0};
   int inward = 0, vanished = 0, milling = 0;
   for (int i = 0; i < cases; ++i) {
     const uint32_t caseSeed = seed + static_cast<uint32_t>(i) * kCaseSeedStep;
@@ -409,9 +477,10 @@ void Sweep(uint32_t seed, int cases, Shape (*draw)(std::mt19937&), const char* s
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("%d cases in %.1f s (%d inward, %d vanished, %d at resolution 1e-6): %d agree, %d failures returned, "
-              "%d empty, %d areas off, %d misoriented, %d shapes not built\n",
+              "%d empty, %d areas off, %d shapes off, %d misoriented, %d shapes not built\n",
               cases, secs, inward, vanished, milling, counts[Outcome::Agrees], counts[Outcome::Failed],
-              counts[Outcome::Empty], counts[Outcome::AreaOff], counts[Outcome::Misoriented], counts[Outcome::BadInput]);
+              counts[Outcome::Empty], counts[Outcome::AreaOff], counts[Outcome::ShapeOff], counts[Outcome::Misoriented],
+              counts[Outcome::BadInput]);
   EXPECT_EQ(counts[Outcome::Agrees], cases);
 }
 
@@ -427,6 +496,45 @@ TEST_F(OffsetClipperDiff, NearlyDegenerateOffsetsAgreeWithClipper) {
   const uint32_t seed = JudgeSeed("ORVEL_OFFSET_EDGE_SEED", kDefaultSeed);
   Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_EDGE_CASES", SweepSlice(300, 40)), NearlyDegenerateShape, "ORVEL_OFFSET_EDGE_SEED",
         "ORVEL_OFFSET_EDGE_CASES");
+}
+
+// Polygons on a grid shrunk by multiples of an eighth, so that the parts an offset splits into
+// touch exactly: every part is kept, where it lies and as large as Clipper's.
+TEST_F(OffsetClipperDiff, GridPolygonsShrunkIntoTouchingPartsAgreeWithClipper) {
+  const uint32_t seed = JudgeSeed("ORVEL_OFFSET_GRID_SEED", kDefaultSeed);
+  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_GRID_CASES", SweepSlice(4000, 200)), GridPolygon, "ORVEL_OFFSET_GRID_SEED",
+        "ORVEL_OFFSET_GRID_CASES");
+}
+
+// Grid polygons whose inward offsets split into parts that touch at one point: three corner
+// rounds through one point, two rounds meeting at a cusp, a round and a side, sides shrunk
+// exactly onto each other. Every part is kept, as large and where Clipper has it.
+TEST_F(OffsetClipperDiff, ShrunkIntoPartsTouchingAtOnePointKeepsEveryPart) {
+  struct TouchCase {
+    double resolution, distance;
+    std::vector<GeoPoint> corners;
+  };
+  const TouchCase cases[] = {
+      {kMillingResolution, -0.25, {{2, 0}, {10.25, 17.5}, {0.25, 0.25}, {-25.25, 53.75}, {-0.25, 0}, {-0.25, -0.25}, {-1.25, -1}, {11.75, -16.5}, {0.25, 0}}},
+      {kMillingResolution, -0.25, {{-22.25, -10.625}, {0, -0.25}, {13, -2.375}, {0.5, 0.375}, {0, 0.25}, {-0.25, 0.25}, {-6.125, 3.375}, {-17.75, 1.875}, {-0.25, 0}}},
+      {kMillingResolution, -0.25, {{-0.375, -0.25}, {0.375, -0.25}, {15.5, 9.25}, {0.25, 0.25}, {-0.125, 0.25}, {-8.125, 14.375}, {-19.125, 21.5}, {-22.25, 19.625}}},
+      {kMillingResolution, -0.375, {{-18, -10.125}, {-19, -20.125}, {24.875, -20.125}, {0.25, 0.125}, {0.25, 0.375}, {4.875, 17.375}, {0.125, 0.5}, {-1.875, 11.125}, {-0.5, 0.125}}},
+      {kMillingResolution, -0.875, {{-0.25, -0.25}, {-0.75, -1}, {0.25, -1}, {0.75, 0}, {30.25, 16.25}, {8, 36.25}, {0, 0.75}, {-0.5, 0.75}}},
+      {kMillingResolution, -0.375, {{-36, -2.25}, {-1, -0.25}, {-0.25, -0.25}, {0, -0.75}, {47.25, -48}, {0.5, 0.25}, {0.25, 0.5}, {-1, 0.5}, {-46.75, 1}}},
+  };
+  for (const TouchCase& t : cases) {
+    Case c;
+    c.resolution = t.resolution;
+    c.guard = std::make_unique<ResolutionGuard>(t.resolution);
+    c.shape = {"grid polygon", RegionPtr(LoopsRegion({t.corners, std::vector<double>(t.corners.size(), 0.0)})), 0};
+    c.shape.curvesOnly = true;
+    c.distance = t.distance;
+    const Outcome o = RunCase(c);
+    EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": the polygon from (" << t.corners[0].x << ", "
+                                       << t.corners[0].y << ") offset by " << t.distance << " at resolution "
+                                       << t.resolution << ": area " << o.ours << ", Clipper " << o.theirs
+                                       << " (tolerance " << o.tolerance << ")";
+  }
 }
 
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.

@@ -30,6 +30,8 @@ constexpr int kLookAhead = 8;
 constexpr double kSliverMerges = 10;
 // Loops of raw pieces one walk goes round before it gives up.
 constexpr int kMaxDetours = 64;
+// Spans looked through at a place where several pieces meet, at most.
+constexpr size_t kMaxMeeting = 32;
 
 double Distance(const GeoPoint& a, const GeoPoint& b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
@@ -309,6 +311,8 @@ class EnvelopeWalk {
   struct Ways {
     int taken;
     int other;
+    // The two continuations met without a crossing's direction (a touch).
+    bool touch = false;
   };
 
   Ways WaysOn(int span) {
@@ -327,8 +331,8 @@ class EnvelopeWalk {
     const bool afterInside = L->flags & LinkAfterInside, afterOutside = L->flags & LinkAfterOutside;
     // A crossing with a direction: this piece runs on into the other's band (after inside) or
     // away from it.
-    if (afterInside && !afterOutside) return {other, stay};
-    if (afterOutside && !afterInside) return {stay, other};
+    if (afterInside && !afterOutside) return AtOffset({other, stay});
+    if (afterOutside && !afterInside) return AtOffset({stay, other});
     // The start of a stretch where the two pieces run against each other: the offset has no
     // width along it and goes on along the other piece from the stretch's far end.
     if (L->flags & LinkOppositeStart) return {other, stay};
@@ -340,7 +344,31 @@ class EnvelopeWalk {
     if (ZeroLength(stay) && EndLink(stay)) return {stay, other};
     // A touch, a shared stretch's end or a crossing at a tangent: whichever continuation lies
     // nearer the offset distance, this piece on a tie.
-    return Depth(other) < Depth(stay) ? Ways{other, stay} : Ways{stay, other};
+    return Depth(other) < Depth(stay) ? Ways{other, stay, true} : Ways{stay, other, true};
+  }
+
+  // Where more than two pieces meet at one place (corner rounds and sides of parts that touch
+  // there), the crossing of two of them tells the way between those two only: the way taken
+  // may run on into a third one's band. The walk then goes on along the span from that place,
+  // past the links there, that lies at the offset distance, if any does.
+  Ways AtOffset(Ways ways) {
+    if (ways.taken < 0 || Depth(ways.taken) <= depthTolerance_) return ways;
+    std::vector<int> seen{ways.taken, ways.other};
+    for (size_t i = 0; i < seen.size() && seen.size() < kMaxMeeting; ++i) {
+      const int s = seen[i];
+      if (s < 0) continue;
+      if (!ZeroLength(s)) {
+        if (i > 0 && Depth(s) <= depthTolerance_) return {s, ways.taken};
+        continue;
+      }
+      // A span of no length lies at the place: the spans after it, on its piece and past its
+      // end's crossing, start there too.
+      const GeoLink* end = EndLink(s);
+      const LinkPlace* t = end && end->twin ? Find(end->twin) : nullptr;
+      for (int next : {Following(s), t ? SpanFrom(t->piece, t->index) : -1})
+        if (next >= 0 && std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
+    }
+    return ways;
   }
 
   // One walk from span s; false when it shows the trace cannot be trusted (see Run) or memory
@@ -363,7 +391,14 @@ class EnvelopeWalk {
       const int cur = path.back();
       const Ways ways = WaysOn(cur);
       int next = ways.taken;
-      if (next >= 0 && used_[static_cast<size_t>(next)]) return true;  // into a loop already traced
+      if (next >= 0 && used_[static_cast<size_t>(next)]) {
+        // Into a loop already traced: the walk led into it, or it meets it where the two touch
+        // (parts of the offset meeting at one point) and goes on along its own part.
+        if (!ways.touch || !open(ways.other) || used_[static_cast<size_t>(ways.other)] ||
+            !(Depth(ways.other) <= depthTolerance_))
+          return true;
+        next = ways.other;
+      }
       if (next >= 0 && onWalk_[static_cast<size_t>(next)] == walk && avoided_[static_cast<size_t>(next)] != walk) {
         // Back on this walk: the spans from there on close a loop.
         const int k = pos_[static_cast<size_t>(next)];

@@ -261,20 +261,37 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 
 namespace {
 
+// Whether two edges turned back at a tangent may run along each other: two lines, or curves
+// other than arcs, as their middles tell; two arcs only on one circle. An arc turned back onto
+// an arc of another circle, or onto a line, parts from it at once (the cusp where two corner
+// rounds, or a round and a side, of parts touching at one point meet), however short it is.
+bool MayRunAlong(const GeoEdge* a, const GeoEdge* b) {
+  const bool arcA = a->curve->kind == kCurveArc, arcB = b->curve->kind == kCurveArc;
+  if (arcA != arcB) return a->curve->kind != kCurveLine && b->curve->kind != kCurveLine;
+  if (!arcA) return true;
+  GeoPoint ca, cb;
+  return ArcCurveCentre(a->curve, &ca) && ArcCurveCentre(b->curve, &cb) &&
+         PointDistance2(ca, cb) <= GeoMergeFactor * GeoTolerance &&
+         std::fabs(ArcCurveRadius(a->curve) - ArcCurveRadius(b->curve)) <= GeoMergeFactor * GeoTolerance;
+}
+
 // Whether a loop of the list turns right round at a joint, as where it passes a point it touches
-// (to rounding), or runs back along the edge before: the middle of the shorter of the two lies
-// on the other within the merge distance (a sharp corner parts from it).
+// (to rounding), or runs back along the edge before: the two may run along each other and the
+// middle of the shorter lies on the other within the merge distance (a sharp corner parts from
+// it).
 bool AnyLoopRunsBack(const GeoList* loops) {
   for (GeoListNode* l = ListFirst(loops); l; l = ListNext(l)) {
     const GeoLoop* loop = NodeLoop(l);
     for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
       GeoListNode* next = ListNext(n) ? ListNext(n) : (loop->closed ? ListFirst(loop->edges) : nullptr);
       const GeoEdge *before = NodeEdge(n), *after = next ? NodeEdge(next) : nullptr;
-      GeoPoint a, b, m, foot;
+      GeoPoint a, b;
       if (!after || after == before || !EdgeEndTangent(before, &a) || !EdgeStartTangent(after, &b) ||
-          !NormaliseVector(a, &a) || !NormaliseVector(b, &b) || DotProduct(a, b) > -1 + 1e-9)
+          !NormaliseVector(a, &a) || !NormaliseVector(b, &b) || DotProduct(a, b) > -1 + 1e-9 ||
+          !MayRunAlong(before, after))
         continue;
       if (DotProduct(a, b) < -1 + 1e-15) return true;
+      GeoPoint m, foot;
       const bool beforeShorter = CurveLength(before->curve) < CurveLength(after->curve);
       if (EdgeMidPoint(beforeShorter ? before : after, &m) &&
           EdgeProjectPoint(beforeShorter ? after : before, m, nullptr, &foot) &&
@@ -288,8 +305,10 @@ bool AnyLoopRunsBack(const GeoList* loops) {
 // Where the offset's boundary touches itself (a neck shrunk to exactly nothing, a slit grown
 // exactly shut) no trim may trace it: the loop is offset a few merge distances farther, then
 // nearer, than asked (the kernel's own precision), and the result still answers to the asked
-// distance's area range and runs nowhere back on itself. Null when none gives it.
-GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, const OffsetAreaRange* range) {
+// distance's area range and runs nowhere back on itself. Null when none gives it; *at, when
+// asked, receives the distance that gave it.
+GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, const OffsetAreaRange* range,
+                           double* at = nullptr) {
   if (!S->closed || (params && params->overrides)) return nullptr;
   // By more than the merge distance, within which the parts that touched would still meet.
   for (double k : {2.0 * GeoMergeFactor, 4.0 * GeoMergeFactor, -2.0 * GeoMergeFactor, -4.0 * GeoMergeFactor}) {
@@ -298,11 +317,29 @@ GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, con
       GeoList* result = ListNew();
       if (!result) return nullptr;
       if (!OffsetLoopBy(S, beside, beside, params, how, range, result)) continue;
-      if (!AnyLoopRunsBack(result)) return result;
+      if (!AnyLoopRunsBack(result)) {
+        if (at) *at = beside;
+        return result;
+      }
       FreeLoopList(result);
     }
   }
   return nullptr;
+}
+
+// Whether an offset's area lies between that of the offset beside a touch (area beside) and
+// that of S's offset by other, as far on the touch's other side: an offset's area grows or
+// shrinks with its distance, and a part a walk lost at the touch takes more area than the
+// sliver between the two. False where the offset by other fails or runs back on itself.
+bool AreaBetweenSides(GeoLoop* S, double other, const OffsetParams* params, const OffsetAreaRange* range,
+                      double beside, double area) {
+  GeoList* result = ListNew();
+  if (!result) return false;
+  if (!OffsetLoopBy(S, other, other, params, Trim::Envelope, range, result)) return false;
+  const bool runsBack = AnyLoopRunsBack(result);
+  const double there = LoopListArea(result);
+  FreeLoopList(result);
+  return !runsBack && std::fmin(beside, there) - GeoTolerance <= area && area <= std::fmax(beside, there) + GeoTolerance;
 }
 
 // OffsetLoop into a list of its own; null when it failed. range, when given, receives the area
@@ -348,11 +385,18 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
   // A loop that runs back on itself is an offset that touched itself (a neck shrunk exactly to
   // nothing), which a trim may have traced through the touch and lost a part beyond it; so may
   // a walk through pieces that ran against each other, without a loop to show it.
-  if (S->closed && std::fabs(dm) > GeoTolerance && (touch || AnyLoopRunsBack(result)))
-    if (GeoList* beside = OffsetBesideTouch(S, d, params, known ? &r : nullptr)) {
-      FreeLoopList(result);
-      result = beside;
-      if (takenWhole) *takenWhole = std::numeric_limits<double>::quiet_NaN();
+  const bool runsBack = S->closed && std::fabs(dm) > GeoTolerance && AnyLoopRunsBack(result);
+  double at = d;
+  if (S->closed && std::fabs(dm) > GeoTolerance && (touch || runsBack))
+    if (GeoList* beside = OffsetBesideTouch(S, d, params, known ? &r : nullptr, &at)) {
+      if (!runsBack && AreaBetweenSides(S, 2 * d - at, params, known ? &r : nullptr, LoopListArea(beside),
+                                        LoopListArea(result))) {
+        FreeLoopList(beside);
+      } else {
+        FreeLoopList(result);
+        result = beside;
+        if (takenWhole) *takenWhole = std::numeric_limits<double>::quiet_NaN();
+      }
     }
   return result;
 }
