@@ -83,10 +83,19 @@ bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* 
 // offsets crowd round a crossing the combination may leave a stray span of one standing, which
 // bounds nothing; what the combination loses instead of dropping shows in the region's area.
 bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, bool* whole = nullptr,
-                          const double* knownArea = nullptr) {
+                          const double* knownArea = nullptr, bool oneSource = false) {
   if (whole) *whole = false;
   if (CombineSingleLoop(loops, outerClosed, out, extra, knownArea)) {
     if (whole) *whole = true;
+    return true;
+  }
+  // The closed loops of one closed loop's offset bound it already, apart from one another or
+  // touching at a point (parts of an offset that split there): they are nested as they are, where
+  // combining them would take the touch for an overlap and lose a part.
+  if (oneSource && outerClosed && ListCount(extra) == 0) {
+    NestLoopsIntoRegions(loops, out);
+    FreeLoopList(loops);
+    FreeLoopList(extra);
     return true;
   }
   GeoList* combined = CombineOffsetLoops(loops, nullptr);
@@ -519,7 +528,7 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
   if (ok) {
     const bool oneLoop = ListCount(region->loops) == 1 && !std::isnan(takenWhole);
     ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second, &whole,
-                              oneLoop ? &takenWhole : nullptr);
+                              oneLoop ? &takenWhole : nullptr, ListCount(region->loops) == 1);
   } else {
     FreeLoopList(outer);
     FreeLoopList(second);
