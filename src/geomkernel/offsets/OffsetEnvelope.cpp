@@ -339,9 +339,9 @@ class EnvelopeWalk {
     // A touch twinned with the link the span began at (a piece touching itself where two of its
     // edges join, within rounding of the joint) leads nowhere new.
     if (other == span) return {stay, -1};
-    // More links at the same place (a crossing at a joint of the piece): the walk goes on to
-    // them, where a crossing tells the way.
-    if (ZeroLength(stay) && EndLink(stay)) return {stay, other};
+    // More links at the same place (a crossing at a joint of the piece, or more pieces meeting
+    // there): the walk goes on to them, where a crossing tells the way.
+    if (ZeroLength(stay) && EndLink(stay)) return AtOffset({stay, other});
     // A touch, a shared stretch's end or a crossing at a tangent: whichever continuation lies
     // nearer the offset distance, this piece on a tie.
     return Depth(other) < Depth(stay) ? Ways{other, stay, true} : Ways{stay, other, true};
