@@ -502,7 +502,7 @@ TEST_F(OffsetClipperDiff, NearlyDegenerateOffsetsAgreeWithClipper) {
 // touch exactly: every part is kept, where it lies and as large as Clipper's.
 TEST_F(OffsetClipperDiff, GridPolygonsShrunkIntoTouchingPartsAgreeWithClipper) {
   const uint32_t seed = JudgeSeed("ORVEL_OFFSET_GRID_SEED", kDefaultSeed);
-  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_GRID_CASES", SweepSlice(4000, 200)), GridPolygon, "ORVEL_OFFSET_GRID_SEED",
+  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_GRID_CASES", SweepSlice(8000, 200)), GridPolygon, "ORVEL_OFFSET_GRID_SEED",
         "ORVEL_OFFSET_GRID_CASES");
 }
 
