@@ -342,9 +342,12 @@ class EnvelopeWalk {
     // More links at the same place (a crossing at a joint of the piece, or more pieces meeting
     // there): the walk goes on to them, where a crossing tells the way.
     if (ZeroLength(stay) && EndLink(stay)) return AtOffset({stay, other});
-    // A touch, a shared stretch's end or a crossing at a tangent: whichever continuation lies
-    // nearer the offset distance, this piece on a tie.
-    return Depth(other) < Depth(stay) ? Ways{other, stay, true} : Ways{stay, other, true};
+    // A touch, a shared stretch's end or a crossing at a tangent: this piece where it goes on at
+    // the offset distance (at the end of a stretch where two pieces ran against each other the
+    // other one turns back along it, into a loop of no area), else whichever continuation lies
+    // nearer the distance.
+    const double stayDepth = Depth(stay);
+    return stayDepth > depthTolerance_ && Depth(other) < stayDepth ? Ways{other, stay, true} : Ways{stay, other, true};
   }
 
   // Where more than two pieces meet at one place (corner rounds and sides of parts that touch
