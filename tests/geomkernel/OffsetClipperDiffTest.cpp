@@ -5,9 +5,11 @@
 // loses, and regions whose loops touch (holes tangent to a side, keyholes, notches, figure
 // eights, judged as the same regions drawn plainly), each offset inward or
 // outward (some far enough to vanish) at the kernel's own resolution and at the milling
-// resolution 1e-6. Clipper offsets the same shapes polygonised within a chord error; the areas
-// must agree within what that polygonisation can explain, an offset Clipper gives area must not
-// come back empty, and a returned failure counts as a wrong answer too.
+// resolution 1e-6; and polygons on a grid of a quarter or an eighth shrunk by eighths, whose
+// offsets split into parts that touch at exactly one point. Clipper offsets the same shapes
+// polygonised within a chord error; the areas, and the area of what lies in one offset and not
+// the other, must agree within what that polygonisation can explain, an offset Clipper gives
+// area must not come back empty, and a returned failure counts as a wrong answer too.
 //
 // ORVEL_OFFSET_DIFF_SEED and ORVEL_OFFSET_DIFF_CASES override the seed and the number of cases;
 // every case draws from its own generator seeded by seed + index x kCaseSeedStep, so a failing

@@ -10,8 +10,9 @@
 // comes back to where it began; it never weighs a sample point against a tolerance, so a
 // cluster of crossings closer together than the tolerance (a noisy or densely wavy outline
 // offset at the milling resolution) cannot break it up. Where a crossing gives no direction
-// (a touch, a shared stretch, a crossing at a tangent) the walk goes on along the continuation
-// that lies nearer the offset distance.
+// (a touch, a shared stretch, a crossing at a tangent) the walk goes on along its own piece
+// where that lies at the offset distance, else along the continuation that lies nearer it; where
+// more pieces meet at one place, along the one from there that lies at the distance.
 #pragma once
 
 #include "geomkernel/loops/GeoLoop.h"

@@ -82,6 +82,7 @@ bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* 
 // taken whole (CombineSingleLoop; knownArea as there). Open pieces of a closed outline's combination are dropped: where islands'
 // offsets crowd round a crossing the combination may leave a stray span of one standing, which
 // bounds nothing; what the combination loses instead of dropping shows in the region's area.
+// oneSource: the loops are the offset of the region's one loop.
 bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, bool* whole = nullptr,
                           const double* knownArea = nullptr, bool oneSource = false) {
   if (whole) *whole = false;
@@ -393,7 +394,9 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
   }
   // A loop that runs back on itself is an offset that touched itself (a neck shrunk exactly to
   // nothing), which a trim may have traced through the touch and lost a part beyond it; so may
-  // a walk through pieces that ran against each other, without a loop to show it.
+  // a walk through pieces that ran against each other, without a loop to show it. The offset
+  // beside the touch then serves, lying a few merge distances off; where the pieces only ran
+  // against each other the walk's own loops stand if their area shows no part lost.
   const bool runsBack = S->closed && std::fabs(dm) > GeoTolerance && AnyLoopRunsBack(result);
   double at = d;
   if (S->closed && std::fabs(dm) > GeoTolerance && (touch || runsBack))
