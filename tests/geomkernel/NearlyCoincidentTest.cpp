@@ -102,6 +102,10 @@ TEST_F(NearlyCoincident, NearlyCollinearSidesTurnedOffset) {
   } wobbles[] = {
       {2.9005955776284478e-08, 21, 0.78678849774024751}, {1e-8, 7, 0.3}, {1e-9, 15, 2.0}, {3e-9, 40, 4.1},
       {1e-7, 3, 1.1}, {5e-10, 11, 5.5}, {2e-8, 30, 0.05},
+      // Corner arcs a nanometre long, whose tangent against the next side reads as a crossing.
+      {9.1098644237569409e-10, 37, 5.6150939133494466}, {2.5007464704177339e-10, 34, 2.5349109803729792},
+      {6.8395966553681836e-11, 38, 4.1390183408289687}, {5.1827714405272289e-10, 40, 5.7534850944888349},
+      {4.7993528727679663e-10, 16, 5.3729453127060287}, {6.418596782836109e-10, 36, 5.1199138854786082},
   };
   for (const auto& w : wobbles) {
     const RegionPtr rect(WobblingRectangle(w.eps, w.m));
