@@ -307,30 +307,42 @@ Shape ShallowCrossingShape(std::mt19937& rng) {
       // Long enough that the shrunk triangle's wide end spans some merge distances: narrower,
       // it is a segment to the kernel (at the milling resolution a merge distance is 1e-3).
       const double alpha = std::pow(10.0, -7 + 3 * unit(rng));
-      const double L = std::max(1 + 199 * unit(rng), kResolvedWidth * GeoMergeFactor * GeoTolerance / alpha);
-      const double area = 0.5 * L * L * std::sin(alpha), inradius = 2 * area / (2 * L + 2 * L * std::sin(alpha / 2));
+      const double L =
+          std::max(1 + 199 * unit(rng), kResolvedWidth * GeoMergeFactor * GeoTolerance / alpha);
+      const double area = 0.5 * L * L * std::sin(alpha),
+                   inradius = 2 * area / (2 * L + 2 * L * std::sin(alpha / 2));
       const double k = std::max(0.0, (inradius - 5 * alpha) / inradius);
-      return {"sliver triangle", RegionPtr(SliverTriangle(L, alpha, a, shift)), L * alpha, {}, -5 * alpha,
-              area * k * k, 1e-3 * area};
+      Shape s{"sliver triangle", RegionPtr(SliverTriangle(L, alpha, a, shift)), L * alpha};
+      s.exact = -5 * alpha;
+      s.area = area * k * k;
+      s.areaSlack = 1e-3 * area;
+      return s;
     }
     case 1: {
       const double eps = std::pow(10.0, -12 + 4 * unit(rng));
       RegionPtr r(WobblingRectangle(eps, 3 + static_cast<int>(unit(rng) * 38)));
       RotateRegion(r.get(), {0, 0}, a);
-      return {"rectangle with wobbling sides", std::move(r), 10, {}, 1, 2000 + 240 + M_PI, 1e-6 + 500 * eps};
+      Shape s{"rectangle with wobbling sides", std::move(r), 10};
+      s.exact = 1;
+      s.area = 2000 + 240 + M_PI;
+      s.areaSlack = 1e-6 + 500 * eps;
+      return s;
     }
     case 2: {
       const double len = 5 + 100 * unit(rng), gap = len * std::pow(10.0, -4 + 3 * unit(rng));
-      const double b1 = 0.4 + 0.6 * unit(rng), b2 = 0.4 + 0.6 * unit(rng), skew = 0.2 * (unit(rng) - 0.5);
+      const double b1 = 0.4 + 0.6 * unit(rng), b2 = 0.4 + 0.6 * unit(rng),
+                   skew = 0.2 * (unit(rng) - 0.5);
       const GeoPoint p0{0, 0}, p1{len * std::cos(skew), len * std::sin(skew)}, p2{-gap, 0};
-      return {"two arcs whose ends miss by a line", RegionPtr(LoopsRegion({TurnedAll({p0, p1, p2}, a, shift), {b1, b2, 0}})),
-              gap, {}, gap * (0.05 + 0.5 * unit(rng))};
+      RegionPtr r(LoopsRegion({TurnedAll({p0, p1, p2}, a, shift), {b1, b2, 0}}));
+      const double grow = gap * (0.05 + 0.5 * unit(rng));
+      return {"two arcs whose ends miss by a line", std::move(r), gap, {}, grow};
     }
     default: {
       // The arc leaves the line's end along the way back, so the loop's corner there is a cusp:
       // the tip of a horn, or (the arc on the line's outer side, the loop going round) the end
       // of a notch.
-      const double len = 2 + 40 * unit(rng), bulge = 0.1 + 0.25 * unit(rng), chord = len * (0.2 + 0.7 * unit(rng));
+      const double len = 2 + 40 * unit(rng), bulge = 0.1 + 0.25 * unit(rng),
+                   chord = len * (0.2 + 0.7 * unit(rng));
       const double half = 2 * std::atan(bulge), side = unit(rng) < 0.5 ? 1 : -1;
       // An arc of this sweep leaving (len, 0) heading -x ends chord away along the direction
       // turned by half the sweep.
@@ -342,7 +354,8 @@ Shape ShallowCrossingShape(std::mt19937& rng) {
         l.bulges.insert(l.bulges.end(), 5, 0.0);
       }
       l.pts = TurnedAll(l.pts, a, shift);
-      return {side > 0 ? "horn with a cusp between a line and an arc" : "notch ending in a cusp between a line and an arc",
+      return {side > 0 ? "horn with a cusp between a line and an arc"
+                       : "notch ending in a cusp between a line and an arc",
               RegionPtr(LoopsRegion(l)), chord * bulge / 2};
     }
   }
@@ -414,7 +427,8 @@ Case DrawCase(uint32_t seed, Shape (*draw)(std::mt19937&) = DrawShape) {
   // close a gap, and inward ones past the inradius that vanish.
   const double magnitude = c.shape.size * std::exp(std::log(0.01) + unit(rng) * std::log(2.5 / 0.01));
   c.distance = unit(rng) < 0.5 ? -magnitude : magnitude;
-  if (!std::isnan(c.shape.exact) && (!std::isnan(c.shape.area) || unit(rng) < 0.5)) c.distance = c.shape.exact;
+  if (!std::isnan(c.shape.exact) && (!std::isnan(c.shape.area) || unit(rng) < 0.5))
+    c.distance = c.shape.exact;
   return c;
 }
 
@@ -426,15 +440,18 @@ Outcome RunCase(const Case& c) {
   const double inPerimeter = RegionPerimeter(region);
   double theirPerimeter = 0;
   const bool closedForm = !std::isnan(c.shape.area);
-  const double theirs = closedForm ? c.shape.area : ClipperOffsetArea(paths, c.distance, &theirPerimeter);
+  const double theirs =
+      closedForm ? c.shape.area : ClipperOffsetArea(paths, c.distance, &theirPerimeter);
   const RegionListPtr ours(OffsetRegion(region, c.distance, nullptr, nullptr));
   if (!ours) return {Outcome::Failed, 0, theirs, 0};
   const double area = RegionListArea(ours.get());
   // Ours and Clipper's boundaries each lie within the chord error of the exact offset; a closed
   // form is exact, but the kernel takes a boundary within its tolerance as on it (an offset by
   // less is none).
-  const double tolerance = closedForm ? c.shape.areaSlack + GeoTolerance * (inPerimeter + RegionListPerimeter(ours.get()))
-                                      : 3 * JudgeAreaSlack(inPerimeter + theirPerimeter + RegionListPerimeter(ours.get()));
+  const double tolerance =
+      closedForm
+          ? c.shape.areaSlack + GeoTolerance * (inPerimeter + RegionListPerimeter(ours.get()))
+          : 3 * JudgeAreaSlack(inPerimeter + theirPerimeter + RegionListPerimeter(ours.get()));
   if (ListCount(ours.get()) == 0 && theirs > tolerance) return {Outcome::Empty, area, theirs, tolerance};
   if (std::fabs(area - theirs) > tolerance) return {Outcome::AreaOff, area, theirs, tolerance};
   if (!RegionsOriented(ours.get())) return {Outcome::Misoriented, area, theirs, tolerance};
@@ -502,8 +519,8 @@ TEST_F(OffsetClipperDiff, NearlyDegenerateOffsetsAgreeWithClipper) {
 // with Clipper.
 TEST_F(OffsetClipperDiff, ShallowCrossingOffsetsAgreeWithJudges) {
   const uint32_t seed = JudgeSeed("ORVEL_OFFSET_SHALLOW_SEED", kDefaultSeed);
-  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_SHALLOW_CASES", SweepSlice(2000, 100)), ShallowCrossingShape,
-        "ORVEL_OFFSET_SHALLOW_SEED", "ORVEL_OFFSET_SHALLOW_CASES");
+  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_SHALLOW_CASES", SweepSlice(2000, 100)),
+        ShallowCrossingShape, "ORVEL_OFFSET_SHALLOW_SEED", "ORVEL_OFFSET_SHALLOW_CASES");
 }
 
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.

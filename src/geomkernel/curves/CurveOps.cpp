@@ -186,7 +186,8 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   // is lost (a line touching a circle of radius r stays within the rounding e of it for
   // sqrt(2 r e) either way), and the arc rebuilt to that place turned the long way round.
   const bool met = PointDistance2(T, P1) <= GeoResolution;
-  if (T.x == P1.x && T.y == P1.y && arc->start.t == 0 && arc->end.t == 1) return true;  // the arc is whole: nothing to rebuild
+  if (T.x == P1.x && T.y == P1.y && arc->start.t == 0 && arc->end.t == 1)
+    return true;  // the arc is whole: nothing to rebuild
   const int plain = met ? 0 : PlainUnitCross(movingTangent, D, GeoResolution);
   const bool crosses =
       plain >= 0 ? plain == 1 : UnitCrossExceeds(movingTangent, unitDirection(), GeoResolution);
