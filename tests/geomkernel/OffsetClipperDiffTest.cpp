@@ -295,14 +295,15 @@ Shape NearlyDegenerateShape(std::mt19937& rng) {
 // Where the offset walk meets shallow crossings: triangles with an angle of 1e-7 .. 1e-4 rad of
 // any size and turn shrunk by 5 times the angle (the similar triangle about the incentre), a
 // 100 x 20 rectangle whose long sides wobble by 1e-12 .. 1e-8 grown by 1 (the wobble moves the
-// area by eps along the perimeter at most), a near circle of two half circles whose ends miss
-// each other by a short line, grown by a fraction of that line, and a line running into an arc
-// that turns straight back along it (a cusp), offset either way.
+// area by eps along the perimeter at most), a circle of arcs whose ends wobble likewise, grown
+// or shrunk, a near circle of two half circles whose ends miss each other by a short line,
+// grown by a fraction of that line, and a line running into an arc that turns straight back
+// along it (a cusp), offset either way.
 Shape ShallowCrossingShape(std::mt19937& rng) {
   std::uniform_real_distribution<double> unit(0, 1);
   const double a = unit(rng) * 2 * M_PI;
   const GeoPoint shift{40 * unit(rng) - 20, 40 * unit(rng) - 20};
-  switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
     case 0: {
       // Long enough that the shrunk triangle's wide end spans some merge distances: narrower,
       // it is a segment to the kernel (at the milling resolution a merge distance is 1e-3).
@@ -336,6 +337,16 @@ Shape ShallowCrossingShape(std::mt19937& rng) {
       RegionPtr r(LoopsRegion({TurnedAll({p0, p1, p2}, a, shift), {b1, b2, 0}}));
       const double grow = gap * (0.05 + 0.5 * unit(rng));
       return {"two arcs whose ends miss by a line", std::move(r), gap, {}, grow};
+    }
+    case 4: {
+      // The boundary keeps within 2 eps of the circle, and its offset of the circle's offset.
+      const double eps = std::pow(10.0, -12 + 4 * unit(rng)), R = 5 + 50 * unit(rng);
+      const int m = 3 + static_cast<int>(unit(rng) * 40);
+      Shape s{"circle of arcs wobbling", RegionPtr(WobblingCircle(eps, m, R, a, shift)), R};
+      s.exact = (unit(rng) < 0.5 ? -0.3 : 0.5) * R * unit(rng);
+      s.area = M_PI * (R + s.exact) * (R + s.exact);
+      s.areaSlack = 1e-6 + 8 * M_PI * (R + std::fabs(s.exact)) * eps;
+      return s;
     }
     default: {
       // The arc leaves the line's end along the way back, so the loop's corner there is a cusp:
