@@ -339,13 +339,14 @@ Shape ShallowCrossingShape(std::mt19937& rng) {
       return {"two arcs whose ends miss by a line", std::move(r), gap, {}, grow};
     }
     case 4: {
-      // The boundary keeps within 2 eps of the circle, and its offset of the circle's offset.
+      // Convex, its kinks turning by under a millionth: its offset's area is A + P d + pi d^2.
       const double eps = std::pow(10.0, -12 + 4 * unit(rng)), R = 5 + 50 * unit(rng);
       const int m = 3 + static_cast<int>(unit(rng) * 40);
       Shape s{"circle of arcs wobbling", RegionPtr(WobblingCircle(eps, m, R, a, shift)), R};
       s.exact = (unit(rng) < 0.5 ? -0.3 : 0.5) * R * unit(rng);
-      s.area = M_PI * (R + s.exact) * (R + s.exact);
-      s.areaSlack = 1e-6 + 8 * M_PI * (R + std::fabs(s.exact)) * eps;
+      const double A0 = RegionArea(s.region.get()), P = RegionPerimeter(s.region.get());
+      s.area = A0 + P * s.exact + M_PI * s.exact * s.exact;
+      s.areaSlack = 1e-6 + 1e-9 * s.area;
       return s;
     }
     default: {

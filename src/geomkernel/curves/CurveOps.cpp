@@ -299,15 +299,14 @@ bool ConnectArcArc(GeoCurve* a1, double fixed1, double moving1, int sense1, GeoC
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
   GeoPoint X;
-  // Ends that meet to the resolution meet there: two circles crossing at a shallow angle give
-  // their crossings' places only to the square root of the rounding (ConnectLineArc).
-  auto whole = [](const GeoCurve* a) { return a->start.t == 0 && a->end.t == 1; };
-  if (p1m.x == p2m.x && p1m.y == p2m.y && whole(a1) && whole(a2)) return true;
-  if (PointDistance2(p1m, p2m) <= GeoResolution) {
-    MidPoint(p1m, p2m, &X);
-  } else if (std::fabs(CrossProduct(t1m, t2m)) > GeoResolution &&
-             ArcArcIntersect(*CurveArc(a1), *CurveArc(a2), tA, tB, p, ty, nullptr) == 2) {
+  if (std::fabs(CrossProduct(t1m, t2m)) > GeoResolution &&
+      ArcArcIntersect(*CurveArc(a1), *CurveArc(a2), tA, tB, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], p1m, p2m);
+    // Ends that meet to the resolution, whose circles cross beyond the merge distance, meet at
+    // the shorter arc's end: circles crossing at a shallow angle give the place only to the
+    // square root of the rounding (ConnectLineArc).
+    if (PointDistance2(p1m, p2m) <= GeoResolution && PointDistance2(X, p1m) > GeoMergeFactor * GeoTolerance)
+      X = CurveLength(a1) < CurveLength(a2) ? p1m : p2m;
   } else if (DotProduct(t1m, t2m) < 0) {
     MidPoint(p1m, p2m, &X);
   } else {
