@@ -220,13 +220,13 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
     return r;
   }});
   const uint64_t expected[] = {
-      0x0b3613506a40c648, 0xd2cd826ec73771cc,
-      0x3d8134a674402297, 0xcb2124d845d707d5,
-      0x41c6bd2078055841, 0x54258eff0f428658,
-      0xd033008f286e7f2a, 0xc9ab7c7d43a72560,
-      0x944e2a5934bd42fc, 0x920d046ddeb01e28,
-      0x4f7c24f62055f050, 0x401f9ecd31321385,
-      0xbb7691a3f49e6ac4, 0xa92798f0d26f7408,
+      0x6c3fa7a173aa0dfa, 0xfe1347c99edf4b0e,
+      0x703ac435455eb2a3, 0x20d8f7f3d0ecc82f,
+      0xf0b4cabb91d46b8a, 0x82087cc034ba795e,
+      0xfd119ca4b34bac0a, 0xa6a3488b8d651fb5,
+      0xc2ef4b5358efea18, 0x154c86b5d852313f,
+      0x096070a54f15cfa4, 0x3b1d6adceced5a41,
+      0x0d8ee943eeee0eaf, 0xa92798f0d26f7408,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;
@@ -257,8 +257,8 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
 // they are instead of being joined again: the loops must be those the full join gives, loop for
 // loop and edge for edge, on lines alone and on lines with arcs, at small and large distances:
 // ends and arc heights within 1e-6, a thousandth of the NC program's least step. The full join
-// leaves a line and an arc that already meet as they are (cut again with the circle it touches,
-// the line's end slid along its tangent by up to 2e-7 on these shapes): every arc bit for bit.
+// leaves a line and an arc that already meet, to the resolution, at the line's end: every arc
+// bit for bit.
 TEST_F(ConvexOffset, LeavingMetJointsOfAWholePieceKeepsItsLoop) {
   std::mt19937 random(5);
   std::vector<std::pair<std::string, RegionPtr>> shapes;

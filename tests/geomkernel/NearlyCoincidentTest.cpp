@@ -81,8 +81,8 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
 
 // Sides nearly on one line, turned off the axes at the kernel's own resolution: rectangles
 // whose long sides wobble by +-eps grown by 1 (the wobble moves the area by eps along the
-// perimeter at most), and triangles with an angle of alpha shrunk by 5 alpha (the similar
-// triangle about the incentre).
+// perimeter at most), triangles with an angle of alpha shrunk by 5 alpha (the similar
+// triangle about the incentre), and arcs nearly on one circle.
 TEST_F(NearlyCoincident, NearlyCollinearSidesTurnedOffset) {
   int cases = 0, wrong = 0;
   auto judge = [&](const std::string& what, const GeoRegion* r, double d, double want, double tolerance) {
@@ -102,6 +102,10 @@ TEST_F(NearlyCoincident, NearlyCollinearSidesTurnedOffset) {
   } wobbles[] = {
       {2.9005955776284478e-08, 21, 0.78678849774024751}, {1e-8, 7, 0.3}, {1e-9, 15, 2.0}, {3e-9, 40, 4.1},
       {1e-7, 3, 1.1}, {5e-10, 11, 5.5}, {2e-8, 30, 0.05},
+      // Corner arcs a nanometre long, whose tangent against the next side reads as a crossing.
+      {9.1098644237569409e-10, 37, 5.6150939133494466}, {2.5007464704177339e-10, 34, 2.5349109803729792},
+      {6.8395966553681836e-11, 38, 4.1390183408289687}, {5.1827714405272289e-10, 40, 5.7534850944888349},
+      {4.7993528727679663e-10, 16, 5.3729453127060287}, {6.418596782836109e-10, 36, 5.1199138854786082},
   };
   for (const auto& w : wobbles) {
     const RegionPtr rect(WobblingRectangle(w.eps, w.m));
@@ -127,6 +131,28 @@ TEST_F(NearlyCoincident, NearlyCollinearSidesTurnedOffset) {
     what.precision(17);
     what << "triangle of angle " << v.alpha << " turned by " << v.turn;
     judge(what.str(), tri.get(), -5 * v.alpha, area * k * k, 1e-3 * area);
+  }
+  // Circles of arcs whose ends wobble by +-eps grown or shrunk by d: the offset keeps within
+  // 2 eps of the circle's. Offset circles crossing at a right turn almost tangentially.
+  const struct {
+    double eps;
+    int m;
+    double R, d, turn;
+  } circles[] = {
+      {4.1486670744359528e-09, 20, 18.05180890138206, 1.8088730570058693, 4.0501321257095748},
+      {8.88677454158936e-10, 36, 24.225718826417928, 4.1861148591651576, 0.59857156704289149},
+      {5.1318434975885475e-09, 42, 6.6154160292266591, -0.40687809676532655, 2.7667273441777733},
+      {2.9899259204968264e-09, 23, 9.2440874661364951, -2.7429276536282194, 1.1343901654515061},
+      {5.5413814504185856e-10, 32, 21.560873020557068, -3.9669338659697857, 5.13113433181198},
+      {3.4030227838324056e-09, 32, 18.349755991449058, 0.87724695784386264, 3.5568613311755795},
+  };
+  for (const auto& w : circles) {
+    const RegionPtr circle(WobblingCircle(w.eps, w.m, w.R, w.turn, {0, 0}));
+    std::ostringstream what;
+    what.precision(17);
+    what << "circle of radius " << w.R << " of " << w.m << " arcs wobbling by " << w.eps;
+    const double r = w.R + w.d;
+    judge(what.str(), circle.get(), w.d, M_PI * r * r, 1e-6 + 8 * M_PI * (w.R + std::fabs(w.d)) * w.eps);
   }
   std::printf("nearly collinear sides turned: %d offsets, %d wrong\n", cases, wrong);
 }

@@ -3,11 +3,13 @@
 // open rings that an outward offset closes into a ring with a hole (half the time by exactly
 // half the neck or the slit), convex polygons whose short sides an inward offset keeps or
 // loses, and regions whose loops touch (holes tangent to a side, keyholes, notches, figure
-// eights, judged as the same regions drawn plainly), each offset inward or
-// outward (some far enough to vanish) at the kernel's own resolution and at the milling
-// resolution 1e-6; and polygons on a grid of a quarter or an eighth shrunk by eighths, whose
-// offsets split into parts that touch at exactly one point. Clipper offsets the same shapes
-// polygonised within a chord error; the areas, and the area of what lies in one offset and not
+// eights, judged as the same regions drawn plainly), polygons on a grid of a quarter or an
+// eighth shrunk by eighths, whose offsets split into parts that touch at exactly one point, and
+// shapes whose offsets meet shallow crossings (slivers, wobbling sides, arcs ending beside each
+// other, cusps), each offset inward or outward (some far enough to vanish) at the kernel's own
+// resolution and at the milling resolution 1e-6. Clipper offsets the same shapes polygonised
+// within a chord error (slivers and wobbling sides are held instead to their areas in closed
+// form, finer than Clipper's grid); the areas, and the area of what lies in one offset and not
 // the other, must agree within what that polygonisation can explain, an offset Clipper gives
 // area must not come back empty, and a returned failure counts as a wrong answer too.
 //
@@ -57,6 +59,8 @@ constexpr int kMaxReported = 12;
 constexpr int kGridNear = 4;
 constexpr int kGridFar = 200;
 constexpr int kGridEighths = 8;
+/// The narrowest a sliver's offset is drawn, in merge distances.
+constexpr double kResolvedWidth = 20;
 
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -138,12 +142,16 @@ struct Shape {
   double size;
   /// Where the region's loops touch: the same region drawn plainly, for Clipper.
   Paths judge = {};
-  /// A distance at which the offset's boundary touches itself (NaN: none), taken half the time.
+  /// A distance at which the offset's boundary touches itself (NaN: none), taken half the time
+  /// (always where the area below is known).
   double exact = NAN;
   /// The distance the case is offset by, where the shape sets it (NaN: one is drawn).
   double distance = NAN;
   /// Judged within the chord error along curves only, not along the whole boundary.
   bool curvesOnly = false;
+  /// The offset's area by exact's distance in closed form (NaN: Clipper judges), and how far
+  /// an answer may lie from it.
+  double area = NAN, areaSlack = 0;
 };
 
 Shape PolygonWithHoles(std::mt19937& rng) {
@@ -332,6 +340,87 @@ Shape GridPolygon(std::mt19937& rng) {
   }
 }
 
+// Where the offset walk meets shallow crossings: triangles with an angle of 1e-7 .. 1e-4 rad of
+// any size and turn shrunk by 5 times the angle (the similar triangle about the incentre), a
+// 100 x 20 rectangle whose long sides wobble by 1e-12 .. 1e-8 grown by 1 (the wobble moves the
+// area by eps along the perimeter at most), a circle of arcs whose ends wobble likewise, grown
+// or shrunk, a near circle of two half circles whose ends miss each other by a short line,
+// grown by a fraction of that line, and a line running into an arc that turns straight back
+// along it (a cusp), offset either way.
+Shape ShallowCrossingShape(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double a = unit(rng) * 2 * M_PI;
+  const GeoPoint shift{40 * unit(rng) - 20, 40 * unit(rng) - 20};
+  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+    case 0: {
+      // Long enough that the shrunk triangle's wide end spans some merge distances: narrower,
+      // it is a segment to the kernel (at the milling resolution a merge distance is 1e-3).
+      const double alpha = std::pow(10.0, -7 + 3 * unit(rng));
+      const double L =
+          std::max(1 + 199 * unit(rng), kResolvedWidth * GeoMergeFactor * GeoTolerance / alpha);
+      const double area = 0.5 * L * L * std::sin(alpha),
+                   inradius = 2 * area / (2 * L + 2 * L * std::sin(alpha / 2));
+      const double k = std::max(0.0, (inradius - 5 * alpha) / inradius);
+      Shape s{"sliver triangle", RegionPtr(SliverTriangle(L, alpha, a, shift)), L * alpha};
+      s.exact = -5 * alpha;
+      s.area = area * k * k;
+      s.areaSlack = 1e-3 * area;
+      return s;
+    }
+    case 1: {
+      const double eps = std::pow(10.0, -12 + 4 * unit(rng));
+      RegionPtr r(WobblingRectangle(eps, 3 + static_cast<int>(unit(rng) * 38)));
+      RotateRegion(r.get(), {0, 0}, a);
+      Shape s{"rectangle with wobbling sides", std::move(r), 10};
+      s.exact = 1;
+      s.area = 2000 + 240 + M_PI;
+      s.areaSlack = 1e-6 + 500 * eps;
+      return s;
+    }
+    case 2: {
+      const double len = 5 + 100 * unit(rng), gap = len * std::pow(10.0, -4 + 3 * unit(rng));
+      const double b1 = 0.4 + 0.6 * unit(rng), b2 = 0.4 + 0.6 * unit(rng),
+                   skew = 0.2 * (unit(rng) - 0.5);
+      const GeoPoint p0{0, 0}, p1{len * std::cos(skew), len * std::sin(skew)}, p2{-gap, 0};
+      RegionPtr r(LoopsRegion({TurnedAll({p0, p1, p2}, a, shift), {b1, b2, 0}}));
+      const double grow = gap * (0.05 + 0.5 * unit(rng));
+      return {"two arcs whose ends miss by a line", std::move(r), gap, {}, grow};
+    }
+    case 4: {
+      // Convex, its kinks turning by under a millionth: its offset's area is A + P d + pi d^2.
+      const double eps = std::pow(10.0, -12 + 4 * unit(rng)), R = 5 + 50 * unit(rng);
+      const int m = 3 + static_cast<int>(unit(rng) * 40);
+      Shape s{"circle of arcs wobbling", RegionPtr(WobblingCircle(eps, m, R, a, shift)), R};
+      s.exact = (unit(rng) < 0.5 ? -0.3 : 0.5) * R * unit(rng);
+      const double A0 = RegionArea(s.region.get()), P = RegionPerimeter(s.region.get());
+      s.area = A0 + P * s.exact + M_PI * s.exact * s.exact;
+      s.areaSlack = 1e-6 + 1e-9 * s.area;
+      return s;
+    }
+    default: {
+      // The arc leaves the line's end along the way back, so the loop's corner there is a cusp:
+      // the tip of a horn, or (the arc on the line's outer side, the loop going round) the end
+      // of a notch.
+      const double len = 2 + 40 * unit(rng), bulge = 0.1 + 0.25 * unit(rng),
+                   chord = len * (0.2 + 0.7 * unit(rng));
+      const double half = 2 * std::atan(bulge), side = unit(rng) < 0.5 ? 1 : -1;
+      // An arc of this sweep leaving (len, 0) heading -x ends chord away along the direction
+      // turned by half the sweep.
+      const GeoPoint end{len - chord * std::cos(half), side * chord * std::sin(half)};
+      BulgeLoop l{{{0, 0}, {len, 0}, end}, {0, -side * bulge, 0}};
+      if (side < 0) {
+        const double w = 1 + len * unit(rng), h = chord + len * unit(rng);
+        l.pts.insert(l.pts.end(), {{end.x, -h}, {len + w, -h}, {len + w, h}, {-w, h}, {-w, 0}});
+        l.bulges.insert(l.bulges.end(), 5, 0.0);
+      }
+      l.pts = TurnedAll(l.pts, a, shift);
+      return {side > 0 ? "horn with a cusp between a line and an arc"
+                       : "notch ending in a cusp between a line and an arc",
+              RegionPtr(LoopsRegion(l)), chord * bulge / 2};
+    }
+  }
+}
+
 Shape DrawShape(std::mt19937& rng) {
   switch (std::uniform_int_distribution<int>(0, 8)(rng)) {
     case 0: return PolygonWithHoles(rng);
@@ -405,7 +494,8 @@ Case DrawCase(uint32_t seed, Shape (*draw)(std::mt19937&) = DrawShape) {
   // close a gap, and inward ones past the inradius that vanish.
   const double magnitude = c.shape.size * std::exp(std::log(0.01) + unit(rng) * std::log(2.5 / 0.01));
   c.distance = unit(rng) < 0.5 ? -magnitude : magnitude;
-  if (!std::isnan(c.shape.exact) && unit(rng) < 0.5) c.distance = c.shape.exact;
+  if (!std::isnan(c.shape.exact) && (!std::isnan(c.shape.area) || unit(rng) < 0.5))
+    c.distance = c.shape.exact;
   if (!std::isnan(c.shape.distance)) c.distance = c.shape.distance;
   return c;
 }
@@ -417,23 +507,29 @@ Outcome RunCase(const Case& c) {
   const Paths paths = c.shape.judge.empty() ? RegionPaths(region) : c.shape.judge;
   const double inPerimeter = RegionPerimeter(region);
   double theirPerimeter = 0;
+  const bool closedForm = !std::isnan(c.shape.area);
   Paths theirPaths;
-  const double theirs = ClipperOffsetArea(paths, c.distance, &theirPerimeter, &theirPaths);
+  const double theirs =
+      closedForm ? c.shape.area : ClipperOffsetArea(paths, c.distance, &theirPerimeter, &theirPaths);
   const RegionListPtr ours(OffsetRegion(region, c.distance, nullptr, nullptr));
   if (!ours) return {Outcome::Failed, 0, theirs, 0};
   const double area = RegionListArea(ours.get());
   // Ours and Clipper's boundaries each lie within the chord error of the exact offset; where the
   // shape asks, only along its curves (the source's, and the corners Clipper rounds as ours
-  // does) and within Clipper's grid elsewhere.
+  // does) and within Clipper's grid elsewhere. A closed form is exact, but the kernel takes a
+  // boundary within its tolerance as on it (an offset by less is none).
   const double perimeters = inPerimeter + theirPerimeter + RegionListPerimeter(ours.get());
   const double tolerance =
-      c.shape.curvesOnly
+      closedForm ? c.shape.areaSlack + GeoTolerance * (inPerimeter + RegionListPerimeter(ours.get()))
+      : c.shape.curvesOnly
           ? 3 * JudgeAreaSlack(RegionLength(region, true) + 2 * RegionListPerimeter(ours.get(), true)) +
                 12 * perimeters / kJudgeScale
           : 3 * JudgeAreaSlack(perimeters);
   if (ListCount(ours.get()) == 0 && theirs > tolerance) return {Outcome::Empty, area, theirs, tolerance};
   if (std::fabs(area - theirs) > tolerance) return {Outcome::AreaOff, area, theirs, tolerance};
   // Equal areas may still lie in different places: what lies in one offset and not the other.
+  if (closedForm) return RegionsOriented(ours.get()) ? Outcome{Outcome::Agrees, area, theirs, tolerance}
+                                                     : Outcome{Outcome::Misoriented, area, theirs, tolerance};
   const Paths ourPaths = RegionListPaths(ours.get());
   const double apart = ClipperBoolean(JudgeOp::Subtract, ourPaths, theirPaths).area +
                        ClipperBoolean(JudgeOp::Subtract, theirPaths, ourPaths).area;
@@ -540,6 +636,15 @@ TEST_F(OffsetClipperDiff, ShrunkIntoPartsTouchingAtOnePointKeepsEveryPart) {
                                        << t.resolution << ": area " << o.ours << ", Clipper " << o.theirs
                                        << " (tolerance " << o.tolerance << ")";
   }
+}
+
+// Slivers, sides wobbling down to 1e-12, arcs whose ends miss each other by a short line and
+// cusps between a line and an arc: every offset closes and agrees with its closed-form area or
+// with Clipper.
+TEST_F(OffsetClipperDiff, ShallowCrossingOffsetsAgreeWithJudges) {
+  const uint32_t seed = JudgeSeed("ORVEL_OFFSET_SHALLOW_SEED", kDefaultSeed);
+  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_SHALLOW_CASES", SweepSlice(2000, 100)),
+        ShallowCrossingShape, "ORVEL_OFFSET_SHALLOW_SEED", "ORVEL_OFFSET_SHALLOW_CASES");
 }
 
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.

@@ -201,6 +201,15 @@ GeoRegion* WobblingRectangle(double eps, int m) {
   return PolyRegion(pts);
 }
 
+GeoRegion* WobblingCircle(double eps, int m, double R, double a, const GeoPoint& c) {
+  std::vector<GeoPoint> pts;
+  for (int k = 0; k < m; ++k) {
+    const double t = a + 2 * M_PI * k / m, r = R + (k % 2 ? eps : -eps);
+    pts.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+  }
+  return BulgePolygonRegion(pts, std::vector<double>(m, std::tan(M_PI / m / 2)));
+}
+
 // n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,
 // every other side an arc of bulge up to 0.3 either way.
 GeoRegion* WavyOutline(std::mt19937& rng, int n, const GeoPoint& c) {

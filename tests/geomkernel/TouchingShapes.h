@@ -60,6 +60,9 @@ GeoRegion* StripRegion(double L, double r, double a, const GeoPoint& shift);
 GeoRegion* SliverTriangle(double L, double alpha, double a, const GeoPoint& shift);
 /// A 100 x 20 rectangle whose long sides wobble by +-eps through m points each.
 GeoRegion* WobblingRectangle(double eps, int m);
+/// A circle of radius R about c of m arcs whose ends lie eps inside and outside it in turn, the
+/// first at angle a.
+GeoRegion* WobblingCircle(double eps, int m, double R, double a, const GeoPoint& c);
 /// n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,
 /// every other side an arc of bulge up to 0.3 either way.
 GeoRegion* WavyOutline(std::mt19937& rng, int n, const GeoPoint& c);

@@ -181,10 +181,13 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
-  // Ends that already meet stay there: a tiny arc's tangent, read from a chord a few thousand
-  // rounding steps long, can call a tangent joint a crossing, whose place on the line is lost.
-  const bool met = T.x == P1.x && T.y == P1.y;
-  if (met && arc->start.t == 0 && arc->end.t == 1) return true;  // the arc is whole: nothing to rebuild
+  // Ends that meet to the resolution stay at the line's end: a tiny arc's tangent, read from a
+  // chord a few thousand rounding steps long, can call a tangent joint a crossing, whose place
+  // is lost (a line touching a circle of radius r stays within the rounding e of it for
+  // sqrt(2 r e) either way), and the arc rebuilt to that place turned the long way round.
+  const bool met = PointDistance2(T, P1) <= GeoResolution;
+  if (T.x == P1.x && T.y == P1.y && arc->start.t == 0 && arc->end.t == 1)
+    return true;  // the arc is whole: nothing to rebuild
   const int plain = met ? 0 : PlainUnitCross(movingTangent, D, GeoResolution);
   const bool crosses =
       plain >= 0 ? plain == 1 : UnitCrossExceeds(movingTangent, unitDirection(), GeoResolution);
@@ -299,6 +302,11 @@ bool ConnectArcArc(GeoCurve* a1, double fixed1, double moving1, int sense1, GeoC
   if (std::fabs(CrossProduct(t1m, t2m)) > GeoResolution &&
       ArcArcIntersect(*CurveArc(a1), *CurveArc(a2), tA, tB, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], p1m, p2m);
+    // Ends that meet to the resolution, whose circles cross beyond the merge distance, meet at
+    // the shorter arc's end: circles crossing at a shallow angle give the place only to the
+    // square root of the rounding (ConnectLineArc).
+    if (PointDistance2(p1m, p2m) <= GeoResolution && PointDistance2(X, p1m) > GeoMergeFactor * GeoTolerance)
+      X = CurveLength(a1) < CurveLength(a2) ? p1m : p2m;
   } else if (DotProduct(t1m, t2m) < 0) {
     MidPoint(p1m, p2m, &X);
   } else {

@@ -72,6 +72,21 @@ int JointEndOnLine(const GeoLine& l1, double a, double b, const GeoLine& l2, dou
   return 0;
 }
 
+// JointEndOnLine for two arcs: the offset circles of arcs meeting almost tangentially (ends
+// wobbling by a nanometre) cross where the rounding of their nearly equal circles loses it.
+int JointEndOnArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e, Results* r) {
+  for (double t2 : {c, e}) {
+    GeoPoint P, foot;
+    double t1;
+    ArcPointAt(B, t2, &P, nullptr);
+    if (ProjectPointOnArc(A, a, b, P, &t1, &foot) && PointsCoincide(P, foot)) {
+      r->Add(t1, t2, P, 1);
+      return r->n;
+    }
+  }
+  return 0;
+}
+
 bool InsideUnit(double lo, double hi) { return lo >= -GeoResolution && hi <= 1 + GeoResolution; }
 
 int CoincidentArcOverlap(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
@@ -183,7 +198,8 @@ int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double 
   int n = ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
   if (n < 0) return rightTurn ? 0 : CoincidentArcOverlap(A, a, b, B, c, e, &r);
   for (int i = 0; i < n; ++i) r.Add(ta[i], tb[i], p[i], ty[i]);
-  return Filter(&r, a, b, c, e);
+  if (Filter(&r, a, b, c, e) == 0 && rightTurn) return JointEndOnArc(A, a, b, B, c, e, &r);
+  return r.n;
 }
 
 int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacent, bool rightTurn,

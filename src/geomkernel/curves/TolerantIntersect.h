@@ -17,7 +17,9 @@ constexpr int kTolerantMaxResults = 4;
 
 /// Returns the number of records newly appended. `adjacent`: the edges meet across the start of
 /// a loop (not used by the kernels); `rightTurn`: the path turns clockwise there, so nearly
-/// parallel lines are intersected as crossing lines and arcs on one circle give nothing.
+/// parallel lines are intersected as crossing lines, two lines or two arcs whose crossing the
+/// rounding loses meet at an end of the second lying on the first, and arcs on one circle give
+/// nothing.
 int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacent, bool rightTurn,
                             GeoList* list);
 int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
