@@ -42,6 +42,10 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
       {"circle", {32.0342, 95.7522}, 27.7367, 0, 0},
       {"circle", {1e3, -2e3}, 0.5, 2.1, 0},
       {"slot", {-81.7387, 1.8019}, 9.8134, -0.7295, 42.27},
+      // Sides long enough that, turned by 1e-12 about the middle, they cross there while parallel
+      // within the resolution.
+      {"slot", {63.1, -17.4}, 4.2, 2.5, 80},
+      {"slot", {-47.53, 29.71}, 13.35, 0.0244, 57.09},
   };
   int cases = 0, wrong = 0;
   for (const auto& s : shapes)
