@@ -83,6 +83,42 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
   std::printf("copies turned by 1e-12 .. 1e-8: %d Booleans, %d wrong\n", cases, wrong);
 }
 
+// A slot and its copy shifted by a little over the merge distance (1e-11): some of their corners
+// are one vertex and some lie just apart, where a corner's foot on the other copy's side falls at
+// that side's end. The union and the intersection are the slot, the difference is nothing.
+TEST_F(NearlyCoincident, CopyShiftedByTheMergeDistance) {
+  const RegionPtr a(BulgePolygonRegion({{6.5593094609539477, 59.886506367756276},
+                                        {18.578331008160831, 41.232232388210384},
+                                        {40.443171405061328, 55.319834411464463},
+                                        {28.424149857854442, 73.974108391010361}},
+                                       {1, 0, 1, 0}));
+  const GeoPoint shifts[] = {{5.4219e-12, -8.4057e-12}, {-5.4219e-12, 8.4057e-12}, {8.4057e-12, 5.4219e-12},
+                             {1.02e-11, 0}, {0, -1.05e-11}, {7.2e-12, 7.2e-12}};
+  const double area = RegionArea(a.get()), perimeter = RegionPerimeter(a.get());
+  int cases = 0, wrong = 0;
+  for (const GeoPoint& shift : shifts) {
+    const RegionPtr b(CopyRegion(a.get()));
+    TranslateRegion(b.get(), shift);
+    const double allow = 1e-9 * area + 4 * GeoTolerance * perimeter + perimeter * std::hypot(shift.x, shift.y);
+    const struct {
+      const char* op;
+      GeoList* (*run)(GeoRegion*, GeoRegion*, GeoList*);
+      double want;
+    } ops[] = {{"union", UniteRegions, area}, {"difference", SubtractRegion, 0}, {"intersection", IntersectRegions, area}};
+    for (const auto& op : ops) {
+      const RegionPtr ca(CopyRegion(a.get())), cb(CopyRegion(b.get()));
+      const RegionListPtr ours(op.run(ca.get(), cb.get(), nullptr));
+      ++cases;
+      if (ours && std::fabs(RegionListArea(ours.get()) - op.want) <= allow) continue;
+      ++wrong;
+      ADD_FAILURE() << "shifted by (" << shift.x << ", " << shift.y << ") " << op.op << ": "
+                    << (ours ? "area " + std::to_string(RegionListArea(ours.get())) : std::string("a failure"))
+                    << " where " << op.want;
+    }
+  }
+  std::printf("copies shifted by the merge distance: %d Booleans, %d wrong\n", cases, wrong);
+}
+
 // Sides nearly on one line, turned off the axes at the kernel's own resolution: rectangles
 // whose long sides wobble by +-eps grown by 1 (the wobble moves the area by eps along the
 // perimeter at most), and triangles with an angle of alpha shrunk by 5 alpha (the similar
