@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <random>
@@ -190,15 +189,6 @@ Pair MakePair(std::mt19937& rng, int kind) {
 }
 constexpr int kKinds = 11;
 
-// Cases the kernel answers wrongly today (a failure returned or a wrong area), left out unless
-// ORVEL_KNOWN_FAULTS is set, so that the run guards everything that already works while
-// they stay easy to repeat: copies turned by 1e-12 rad.
-bool KnownFault(const std::string& category) {
-  static const bool all = std::getenv("ORVEL_KNOWN_FAULTS") != nullptr;
-  if (all) return false;
-  return category == "shape x copy turned by 1e-12";
-}
-
 // How far the kernel's area may lie from the exact one. The kernel takes points within
 // GeoTolerance (1e-11 at its own resolution, 1e-5 at the milling resolution) for one, so where
 // the operands meet it may put the result's boundary that far from the exact one: the
@@ -246,7 +236,7 @@ TEST_F(CgalDifferential, BooleansAgreeWithCgalOnSeededTangencies) {
   const int cases = JudgeCaseCount("ORVEL_CGAL_CASES", kDefaultCases);
   const auto t0 = std::chrono::steady_clock::now();
   std::map<std::string, Tally> tally;
-  int booleans = 0, wrong = 0, left = 0;
+  int booleans = 0, wrong = 0;
   const struct {
     JudgeOp op;
     GeoList* (*ours)(GeoRegion*, GeoRegion*, GeoList*);
@@ -256,10 +246,6 @@ TEST_F(CgalDifferential, BooleansAgreeWithCgalOnSeededTangencies) {
     std::mt19937 rng(caseSeed);
     const ResolutionGuard guard;
     Pair p = MakePair(rng, static_cast<int>(rng() % kKinds));
-    if (KnownFault(p.category)) {
-      ++left;
-      continue;
-    }
     ASSERT_TRUE(p.a && p.b) << p.category << "; rerun with ORVEL_CGAL_SEED=" << caseSeed << " ORVEL_CGAL_CASES=1";
     const CgalAreas exact = CgalBooleanAreas(Operand(p.a, p.plain), {p.b.get()});
     ASSERT_TRUE(exact.error.empty()) << "CGAL refused " << p.category << ": " << exact.error
@@ -289,8 +275,7 @@ TEST_F(CgalDifferential, BooleansAgreeWithCgalOnSeededTangencies) {
   }
   Print(tally);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%d Booleans of %d pairs in %.1f s, %d wrong, %d pairs of known faults left out (seed %u)\n", booleans,
-              cases - left, secs, wrong, left, seed);
+  std::printf("%d Booleans of %d pairs in %.1f s, %d wrong (seed %u)\n", booleans, cases, secs, wrong, seed);
   EXPECT_EQ(wrong, 0) << "seed " << seed;
 }
 

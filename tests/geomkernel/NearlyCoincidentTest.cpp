@@ -29,6 +29,32 @@ GeoRegion* HalvedCircle(const GeoPoint& c, double r, double a) {
   return BulgePolygonRegion({{c.x + d.x, c.y + d.y}, {c.x - d.x, c.y - d.y}}, {1, 1});
 }
 
+// The union, difference and intersection of a with b, a copy of it whose boundary lies within
+// `moved` of a's: a's area, nothing and a's area, within the kernel's tolerance along the
+// perimeter and `moved` along it. Counts the Booleans in *cases; returns those wrong, each told
+// with `what`.
+int WrongCopyBooleans(const GeoRegion* a, const GeoRegion* b, double moved, const std::string& what, int* cases) {
+  const double area = RegionArea(a), perimeter = RegionPerimeter(a);
+  const double allow = 1e-9 * area + 4 * GeoTolerance * perimeter + perimeter * moved;
+  const struct {
+    const char* op;
+    GeoList* (*run)(GeoRegion*, GeoRegion*, GeoList*);
+    double want;
+  } ops[] = {{"union", UniteRegions, area}, {"difference", SubtractRegion, 0}, {"intersection", IntersectRegions, area}};
+  int wrong = 0;
+  for (const auto& op : ops) {
+    const RegionPtr ca(CopyRegion(a)), cb(CopyRegion(b));
+    const RegionListPtr ours(op.run(ca.get(), cb.get(), nullptr));
+    ++*cases;
+    if (ours && std::fabs(RegionListArea(ours.get()) - op.want) <= allow) continue;
+    ++wrong;
+    ADD_FAILURE() << what << " " << op.op << ": "
+                  << (ours ? "area " + std::to_string(RegionListArea(ours.get())) : std::string("a failure"))
+                  << " where " << op.want;
+  }
+  return wrong;
+}
+
 TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
   const struct {
     const char* name;
@@ -42,6 +68,10 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
       {"circle", {32.0342, 95.7522}, 27.7367, 0, 0},
       {"circle", {1e3, -2e3}, 0.5, 2.1, 0},
       {"slot", {-81.7387, 1.8019}, 9.8134, -0.7295, 42.27},
+      // Sides long enough that, turned by 1e-12 about the middle, they cross there while parallel
+      // within the resolution.
+      {"slot", {63.1, -17.4}, 4.2, 2.5, 80},
+      {"slot", {-47.53, 29.71}, 13.35, 0.0244, 57.09},
   };
   int cases = 0, wrong = 0;
   for (const auto& s : shapes)
@@ -54,29 +84,37 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
         // About the centre, or about a point on the boundary.
         const GeoPoint about = aboutCentre ? s.c : GeoPoint{s.c.x + s.r * std::cos(s.a + 1), s.c.y + s.r * std::sin(s.a + 1)};
         RotateRegion(b.get(), about, turn);
-        const double area = RegionArea(a.get()), slack = 1e-9 * area + 4 * GeoTolerance * RegionPerimeter(a.get());
-        const struct {
-          const char* op;
-          GeoList* (*run)(GeoRegion*, GeoRegion*, GeoList*);
-          double want;
-        } ops[] = {{"union", UniteRegions, area}, {"difference", SubtractRegion, 0}, {"intersection", IntersectRegions, area}};
-        for (const auto& op : ops) {
-          const RegionPtr ca(CopyRegion(a.get())), cb(CopyRegion(b.get()));
-          const RegionListPtr ours(op.run(ca.get(), cb.get(), nullptr));
-          ++cases;
-          // A circle turned about its centre stays itself; else the boundary moves by up to its
-          // farthest point's distance from the centre of the turn times the turn.
-          const double reach = s.len == 0 && aboutCentre ? 0 : std::hypot(about.x - s.c.x, about.y - s.c.y) + s.r + s.len / 2;
-          const double allow = slack + RegionPerimeter(a.get()) * reach * std::fabs(turn);
-          if (ours && std::fabs(RegionListArea(ours.get()) - op.want) <= allow) continue;
-          ++wrong;
-          ADD_FAILURE() << s.name << " at (" << s.c.x << ", " << s.c.y << ") turned by " << turn
-                        << (aboutCentre ? " about its centre " : " about a boundary point ") << op.op << ": "
-                        << (ours ? "area " + std::to_string(RegionListArea(ours.get())) : std::string("a failure"))
-                        << " where " << op.want;
-        }
+        // A circle turned about its centre stays itself; else the boundary moves by up to its
+        // farthest point's distance from the centre of the turn times the turn.
+        const double reach = s.len == 0 && aboutCentre ? 0 : std::hypot(about.x - s.c.x, about.y - s.c.y) + s.r + s.len / 2;
+        std::ostringstream what;
+        what << s.name << " at (" << s.c.x << ", " << s.c.y << ") turned by " << turn
+             << (aboutCentre ? " about its centre" : " about a boundary point");
+        wrong += WrongCopyBooleans(a.get(), b.get(), reach * std::fabs(turn), what.str(), &cases);
       }
   std::printf("copies turned by 1e-12 .. 1e-8: %d Booleans, %d wrong\n", cases, wrong);
+}
+
+// A slot and its copy shifted by a little over the merge distance (1e-11): some of their corners
+// are one vertex and some lie just apart, the end of a side they share found on the other copy's
+// side a hair from its end.
+TEST_F(NearlyCoincident, CopyShiftedByTheMergeDistance) {
+  const RegionPtr a(BulgePolygonRegion({{6.5593094609539477, 59.886506367756276},
+                                        {18.578331008160831, 41.232232388210384},
+                                        {40.443171405061328, 55.319834411464463},
+                                        {28.424149857854442, 73.974108391010361}},
+                                       {1, 0, 1, 0}));
+  const GeoPoint shifts[] = {{5.4219e-12, -8.4057e-12}, {-5.4219e-12, 8.4057e-12}, {8.4057e-12, 5.4219e-12},
+                             {1.02e-11, 0}, {0, -1.05e-11}, {7.2e-12, 7.2e-12}};
+  int cases = 0, wrong = 0;
+  for (const GeoPoint& shift : shifts) {
+    const RegionPtr b(CopyRegion(a.get()));
+    TranslateRegion(b.get(), shift);
+    std::ostringstream what;
+    what << "shifted by (" << shift.x << ", " << shift.y << ")";
+    wrong += WrongCopyBooleans(a.get(), b.get(), std::hypot(shift.x, shift.y), what.str(), &cases);
+  }
+  std::printf("copies shifted by the merge distance: %d Booleans, %d wrong\n", cases, wrong);
 }
 
 // Sides nearly on one line, turned off the axes at the kernel's own resolution: rectangles

@@ -1,6 +1,7 @@
 // Line geometry.
 #include "geomkernel/curves/GeoLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -136,7 +137,22 @@ int LineLineIntersect(const GeoLine& A, const GeoLine& B, double* tA, double* tB
     *type = 1;
     return 1;
   }
-  if (std::fabs(w.x * dA.y - w.y * dA.x) > ManhattanLength(dA) * GeoTolerance) return 0;
+  // Parallel within the resolution, B may still cross A's carrier between its ends (a long side
+  // and its copy turned by the resolution, apart by more than the tolerance at both ends): where
+  // its distance from the carrier, changing linearly along it, passes zero. Left out, each side
+  // of the crossing would be taken as lying on one side of the other line.
+  const double c0 = w.x * dA.y - w.y * dA.x;
+  const double c1 = (B.x2 - A.x1) * dA.y - (B.y2 - A.y1) * dA.x;
+  const double reach = ManhattanLength(dA) * GeoTolerance;
+  if ((c0 < 0) != (c1 < 0) && std::max(std::fabs(c0), std::fabs(c1)) > reach) {
+    *tB = c0 / (c0 - c1);
+    const GeoPoint p = At(B, *tB);
+    *tA = ((p.x - A.x1) * dA.x + (p.y - A.y1) * dA.y) / VectorLengthSquared(dA);
+    if (pt) *pt = p;
+    *type = 1;
+    return 1;
+  }
+  if (std::fabs(c0) > reach) return 0;
   return -1;
 }
 

@@ -44,7 +44,9 @@ GeoLine* RotateLine(const GeoLine& line, const GeoPoint& centre, double cs, doub
                     GeoLine* out);
 
 /// Crossing of the carriers: 1 (type 1, carrier parameters), 0 parallel apart, -1 collinear
-/// (nothing else written; ask LineLineOverlap). pt and nearTangent may be null.
+/// (nothing else written; ask LineLineOverlap). Carriers parallel within the resolution cross
+/// where B's ends lie on either side of A's carrier, not both within the tolerance of it. pt and
+/// nearTangent may be null.
 int LineLineIntersect(const GeoLine& A, const GeoLine& B, double* tA, double* tB, GeoPoint* pt,
                       int* type, unsigned char* nearTangent);
 /// As LineLineIntersect; a crossing outside the ranges (widened by GeoResolution) gives 0.

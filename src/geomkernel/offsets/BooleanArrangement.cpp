@@ -1066,6 +1066,18 @@ class Arrangement {
     for (const auto& [a, b] : joints_)
       if (WithinReach(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)], 4 * cut_))
         sets_.Unite(a, b);
+    // A crossing whose place on an edge lies within the merge distance of the edge's end is at
+    // that end (an end of a shared stretch found on the other edge a hair from its end): one
+    // vertex, else a piece of no length would join the two.
+    for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
+      const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+      const auto& ev = events_[static_cast<size_t>(i)];
+      for (size_t k = 2; k < ev.size(); ++k) {
+        GeoPoint at;
+        if (!CurveEvalPoint(c, ParamOn(c, std::clamp(ev[k].t, c->start.t, c->end.t)), &at)) continue;
+        if (const int end = EndAt(i, at); end >= 0) sets_.Unite(ev[k].point, end);
+      }
+    }
     touching_.assign(points_.size(), 0);
     for (const auto& [a, b, other, span] : touches_) {
       sets_.Unite(a, b);
@@ -1078,6 +1090,15 @@ class Arrangement {
       if (r < 0 || rank_[static_cast<size_t>(i)] < rank_[static_cast<size_t>(r)]) r = i;
     }
     return true;
+  }
+
+  // The point of edge i's end that p lies within the merge distance of, or -1.
+  int EndAt(int i, const GeoPoint& p) const {
+    for (size_t k = 0; k < 2; ++k) {
+      const int end = events_[static_cast<size_t>(i)][k].point;
+      if (WithinReach(points_[static_cast<size_t>(end)], p, merge_)) return end;
+    }
+    return -1;
   }
 
   // Whether edge i's box can meet the query: it meets it, or it cannot be trusted.
