@@ -156,25 +156,6 @@ double Perimeter(const GeoList* regions) {
   return len;
 }
 
-// Whether a loop of the region crosses itself where the judge's chords pass over it: an arc
-// leaving a line may curl back across it within a hundredth of a millimetre of their corner,
-// a loop of a micrometre's width that only chords of a nanometre see.
-bool CrossesFinely(const GeoRegion* r) {
-  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
-    const ClipperLib::Path p = LoopPath(NodeLoop(n), 1e-8);
-    ClipperLib::Clipper c;
-    c.AddPath(p, ClipperLib::ptSubject, true);
-    ClipperLib::Paths united;
-    c.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    // Areas in square nanometres: what the loop winds round twice, or the other way, its own
-    // area counts but once or not at all.
-    double area = 0;
-    for (const ClipperLib::Path& u : united) area += ClipperLib::Area(u);
-    if (std::fabs(std::fabs(area) - std::fabs(ClipperLib::Area(p))) > 100) return true;
-  }
-  return false;
-}
-
 void CheckBooleans(const GeoRegion* a, const GeoRegion* b) {
   const ClipperLib::Paths pa = RegionPaths(a), pb = RegionPaths(b);
   const double slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));

@@ -126,6 +126,21 @@ double PathsArea(const ClipperLib::Paths& paths) {
   return a / (kJudgeScale * kJudgeScale);
 }
 
+bool CrossesFinely(const GeoRegion* region) {
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+    const ClipperLib::Path p = LoopPath(NodeLoop(n), 1e-8);
+    ClipperLib::Clipper c;
+    c.AddPath(p, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    c.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    // Areas in square nanometres.
+    double area = 0;
+    for (const ClipperLib::Path& u : united) area += ClipperLib::Area(u);
+    if (std::fabs(std::fabs(area) - std::fabs(ClipperLib::Area(p))) > 100) return true;
+  }
+  return false;
+}
+
 double RegionPerimeter(const GeoRegion* region) {
   double len = 0;
   for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))

@@ -30,6 +30,11 @@ ClipperLib::Paths RegionListPaths(const GeoList* regions);
 double PathsArea(const ClipperLib::Paths& paths);
 /// Sum of the lengths of the region's edges.
 double RegionPerimeter(const GeoRegion* region);
+/// Whether a loop of the region crosses itself where only chords of a nanometre see it (an arc
+/// leaving a line may curl back across it within a hundredth of a millimetre of their corner):
+/// what it winds round twice, or the other way, counts in its own area but once or not at all,
+/// by more than 100 square nanometres.
+bool CrossesFinely(const GeoRegion* region);
 /// Islands of every region of the list.
 int HoleCount(const GeoList* regions);
 /// Outer contours of a Clipper tree; its holes in *holes.

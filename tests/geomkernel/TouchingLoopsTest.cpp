@@ -3,7 +3,7 @@
 // width), notches (a hole lying along the outer loop), figure-eight loops, strips offset to
 // almost nothing, grids of kissing circles, long wavy outlines of lines and arcs, offsets exactly
 // at a tangency, features of 1e-3 at the milling resolution, circles tangent to a side or to
-// circles, and slivers. Each family is a table judged by Clipper's area (arcs as chords within
+// circles, slivers, and loops through one point twice (seeded too). Each family is a table judged by Clipper's area (arcs as chords within
 // the chord error) or by a closed-form area; a failure returned counts as a wrong answer. Each
 // family prints how many of its cases went wrong.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/SanitizedSlice.h"
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
 #include "TouchingShapes.h"
@@ -271,6 +272,128 @@ TEST_F(TouchingLoops, SpikeOrSlitOfNoWidth) {
     const RegionPtr a(RegionOfLoops({LoopAsDrawn(pts)})), b(ShiftedCopy(a.get(), {-4, -4}));
     f.Booleans("spikes from one point x moved copy", a.get(), b.get(), RegionPaths(a.get()),
                RegionPaths(b.get()));
+  }
+}
+
+// ---- loops through one point twice ------------------------------------------------------------
+
+// Loops on the quarter grid that pass one point twice, as the fuzz target drew them, with the
+// second operand: an arc curling back from a corner to a point the next side runs through, the
+// arc before it meeting it again micrometres from the corner; a petal of a side and an arc over
+// the loop's last edge and first, the arc meeting the next side again micrometres off; spikes
+// over the loop's last edge and first, crossed by the arc into their foot tens of micrometres
+// out.
+struct TwiceCase {
+  const char* name;
+  std::vector<GeoPoint> pts;
+  std::vector<double> bulges;
+  int second;  // 0: the shape below, 1: moved, 2: turned a quarter, then moved
+  GeoPoint move;
+  std::vector<GeoPoint> otherPts = {};
+  std::vector<double> otherBulges = {};
+};
+const TwiceCase kTwiceCases[] = {
+    {"arc curling back to the next side's line",
+     {{1.5, 0}, {1, 1.75}, {0, 0.75}, {0, 0.25}, {-0.75, 0.25}, {-1.25, 0.5}, {-0.25, 0}, {-0.25, -0.5}, {-0.75, -1.25}, {-0.5, -1.75}, {0.5, -0.75}},
+     {0, -0.15625, -0.5, 0.84375, 0.75, 0, 0, 0, -0.375, 0.40625, -0.75},
+     1,
+     {-0.5, -3.5}},
+    {"petal over the loop's start",
+     {{4, 2.5}, {3.75, 2.5}, {4, 4.25}, {3.25, 3.5}, {2, 3.75}, {2.25, 2.5}, {2.5, 1.75}, {2.75, 1.5}, {2.5, 1}, {3.75, 1.5}, {3.75, 2.5}},
+     {0.875, 0, 0, 0.40625, 0.15625, 0, -0.96875, 0.25, -0.25, 0.8125, 0},
+     1,
+     {2, 3.5}},
+    {"spike over the loop's start crossed near its foot",
+     {{3, 0}, {0.25, 0}, {0.25, 0.25}, {0.25, 0.5}, {-0.5, 1.25}, {-0.5, 0}, {-2.25, -1}, {-0.5, -1.25}, {0.75, -1.25}, {0.25, 0}},
+     {0, 0, -0.5625, 0, -0.09375, -0.28125, 0, 0.8125, 0.6875, 0},
+     2,
+     {-3, 0.5}},
+    {"spike over the loop's start after an arc",
+     {{6.75, 2.5}, {3.75, 2.5}, {3.5, 3}, {3.5, 3}, {3.25, 3.75}, {2.5, 4.25}, {3, 2.25}, {2.5, 1}, {3, -1.5}, {4, 1.75}, {3.75, 2.5}},
+     {0, 0.03125, 0, 0, 0, 0, 0.125, 0, 0, 0.71875, 0},
+     0,
+     {0, 0},
+     {{4.5, 0}, {4.25, 1.25}, {2.75, 3.75}, {2.5, 3}, {1.5, 0}, {2.5, -1.5}, {3.5, -1.5}, {3.5, -1.75}, {6, -2}, {4.5, -0.25}},
+     {0, 0.15625, 0.09375, 0, 0.09375, 0, 0.84375, 0, -0.25, 0.34375}},
+};
+
+// The three Booleans of a and b at the milling resolution: each must give Clipper's area, or
+// fail saying the loops cross where a loop does at nanometre chords; where all three give a
+// result, U + I = A + B and A - B = A - I.
+void JudgeAtMilling(Family* f, const std::string& what, const GeoRegion* a, const GeoRegion* b) {
+  const ResolutionGuard guard;
+  SetResolution(1e-6);
+  const bool crosses = CrossesFinely(a) || CrossesFinely(b);
+  const double slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
+  double area[3];
+  int k = 0;
+  for (const JudgeOp op : {JudgeOp::Unite, JudgeOp::Subtract, JudgeOp::Intersect}) {
+    const RegionPtr ca(CopyRegion(a)), cb(CopyRegion(b));
+    GeoList* (*ours)(GeoRegion*, GeoRegion*, GeoList*) = op == JudgeOp::Unite      ? UniteRegions
+                                                        : op == JudgeOp::Subtract ? SubtractRegion
+                                                                                   : IntersectRegions;
+    const RegionListPtr result(ours(ca.get(), cb.get(), nullptr));
+    area[k++] = result ? RegionListArea(result.get()) : NAN;
+    const std::string name = what + " " + JudgeOpName(op);
+    if (!result && crosses) {
+      f->Record(name, LastBooleanFault() == BooleanFault::LoopsCross ? "" : "failed without saying the loops cross");
+      continue;
+    }
+    f->Record(name, Fault(result.get(), {ClipperBoolean(op, RegionPaths(a), RegionPaths(b)).area, slack}));
+  }
+  if (std::isnan(area[0] + area[1] + area[2])) return;
+  std::ostringstream s;
+  if (std::fabs(area[0] + area[2] - RegionArea(a) - RegionArea(b)) > slack) s << "U + I = A + B broken";
+  if (std::fabs(area[1] - (RegionArea(a) - area[2])) > slack) s << "A - B = A - I broken";
+  f->Record(what + " identities", s.str());
+}
+
+// The loop of case c, mirrored in the x axis when asked.
+RegionPtr TwiceOperand(const TwiceCase& c, bool mirrored) {
+  RegionPtr r(BulgePolygonRegion(c.pts, c.bulges));
+  if (mirrored)
+    for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
+      MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
+      OrientLoop(NodeLoop(n), n == ListFirst(r->loops));
+    }
+  return r;
+}
+
+TEST_F(TouchingLoops, LoopThroughAPointTwiceFixedCases) {
+  Family f("loop through a point twice");
+  for (const TwiceCase& c : kTwiceCases) {
+    const RegionPtr a(TwiceOperand(c, false));
+    const RegionPtr b(c.second == 0 ? BulgePolygonRegion(c.otherPts, c.otherBulges) : CopyRegion(a.get()));
+    if (c.second == 2) RotateRegion(b.get(), {0, 0}, M_PI / 2);
+    TranslateRegion(b.get(), c.move);
+    JudgeAtMilling(&f, c.name, a.get(), b.get());
+  }
+}
+
+// The same loops, mirrored or not and moved on the quarter grid, against copies of themselves
+// moved, turned or mirrored, or against the cases' other shapes, seeded.
+TEST_F(TouchingLoops, LoopThroughAPointTwiceSeeded) {
+  Family f("loop through a point twice, seeded");
+  const uint32_t seed = JudgeSeed("ORVEL_TWICE_SEED", 20261217);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> step(-12, 12), pick(0, static_cast<int>(std::size(kTwiceCases)) - 1), form(0, 3);
+  for (int i = 0; i < SweepSlice(60, 8); ++i) {
+    const TwiceCase& c = kTwiceCases[static_cast<size_t>(pick(rng))];
+    const RegionPtr a(TwiceOperand(c, form(rng) < 2));
+    TranslateRegion(a.get(), {step(rng) / 4.0, step(rng) / 4.0});
+    const int second = form(rng);
+    RegionPtr b(second == 0 ? TwiceOperand(kTwiceCases[static_cast<size_t>(pick(rng))], false).release()
+                            : CopyRegion(a.get()));
+    if (second == 2) RotateRegion(b.get(), {0, 0}, M_PI / 2);
+    if (second == 3)
+      for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
+        MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
+        OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
+      }
+    TranslateRegion(b.get(), {step(rng) / 2.0, step(rng) / 2.0});
+    std::ostringstream what;
+    what << c.name << ", case " << i << " (seed " << seed << ")";
+    JudgeAtMilling(&f, what.str(), a.get(), b.get());
   }
 }
 

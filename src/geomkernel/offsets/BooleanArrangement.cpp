@@ -836,12 +836,14 @@ class Arrangement {
         IntersectCurves(e.curve, f.curve, xs);
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
           const auto* x = static_cast<const CurveIntersection*>(ListData(n));
-          // Inside both edges, away from their ends: at an end the loop passes a vertex twice,
-          // which the windings there tell.
-          bool inside = !x->nearTangent && !BeyondEnd(e.curve, x->t1, x->pt) &&
+          // Inside both edges, farther from their ends than the cut distance: at an end the
+          // loop passes a vertex twice, which the windings there tell. Near-tangent or not: two
+          // curves that meet at their joint cannot also touch elsewhere, so a second meeting
+          // however shallow is a crossing.
+          bool inside = !BeyondEnd(e.curve, x->t1, x->pt) &&
                         !BeyondEnd(f.curve, x->t2, x->pt);
           for (const GeoPoint& p : {e.start, e.end, f.start, f.end})
-            inside = inside && PointDistance2(x->pt, p) > 100 * cut_;
+            inside = inside && PointDistance2(x->pt, p) > cut_;
           cross = cross || inside;
           FreeIntersection(ListData(n));
         }
@@ -1560,8 +1562,10 @@ class Arrangement {
         s.right = s.net < 0;
         // Pinched: its boundary runs both ways here as often, and only its inside beside the
         // stretch tells whether that is a neck of the operand or of one of its islands (a slit)
-        // or nothing (a spike).
-        if (s.net == 0 && !BesideStretch(ref, s.operand, &locate, &s)) return false;
+        // or nothing (a spike). Asked just past the stretch's pieces: a curve of the operand
+        // crossing a spike near its foot may lie closer than the cut distance beside it.
+        if (s.net == 0 && !BesideStretch(ref, s.operand, &locate, &s, PinchedReach(ref, begin[static_cast<size_t>(g)], begin[static_cast<size_t>(g) + 1], flat)))
+          return false;
       }
       locate.Holders(ref.mid, &holders);
       for (int j : holders) {
@@ -1605,16 +1609,26 @@ class Arrangement {
     return true;
   }
 
-  // The points a little way left and right of the middle of the piece (left as the piece
-  // runs): farther off than the pieces of a stretch lie apart.
-  bool BesidePoints(const Piece& ref, GeoPoint* left, GeoPoint* right) const {
+  // How far beside a pinched stretch its sides are asked: twice as far as its pieces' middles
+  // lie from the one standing for it, at least the merge distance and at most as far as other
+  // stretches are asked.
+  double PinchedReach(const Piece& ref, int from, int to, const std::vector<int>& flat) const {
+    double spread = 0;
+    for (int k = from; k < to; ++k)
+      spread = std::max(spread, DistanceToCurve(pieces_[static_cast<size_t>(flat[static_cast<size_t>(k)])].mid, ref.curve));
+    return std::min(4 * cut_, std::max(merge_, 2 * spread));
+  }
+
+  // The points `reach` (by default four cut distances) left and right of the middle of the
+  // piece (left as the piece runs): farther off than the pieces of a stretch lie apart.
+  bool BesidePoints(const Piece& ref, GeoPoint* left, GeoPoint* right, double reach = 0) const {
     CurveParam mid;
     CurveMidParam(ref.curve, &mid);
     GeoPoint m, t;
     if (!CurveEvaluate(ref.curve, mid, &m, &t)) return false;
     const double len = std::hypot(t.x, t.y);
     if (!(len > 0)) return false;
-    const double d = 4 * cut_ * ref.sense / len;
+    const double d = (reach > 0 ? reach : 4 * cut_) * ref.sense / len;
     *left = {m.x - d * t.y, m.y + d * t.x};
     *right = {m.x + d * t.y, m.y - d * t.x};
     return true;
@@ -1622,9 +1636,9 @@ class Arrangement {
 
   // Whether the operand holds the points beside the middle of the piece.
   bool BesideStretch(const Piece& ref, int operand, OperandLocator* locate,
-                     SideMembership* out) const {
+                     SideMembership* out, double reach = 0) const {
     GeoPoint left, right;
-    if (!BesidePoints(ref, &left, &right)) return false;
+    if (!BesidePoints(ref, &left, &right, reach)) return false;
     const int l = locate->Classify(operand, left, true), r = locate->Classify(operand, right, true);
     if ((l != kPointInside && l != kPointOutside) || (r != kPointInside && r != kPointOutside))
       return false;
