@@ -408,8 +408,8 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
   // A key for the widget of the window that was given the keyboard meanwhile is the dialog's.
   // Only the key as it reaches the keyboard's holder, and once: the dialog's field passing it
   // on to its parents (up to the window) does not send it round again. The holder is the
-  // window's focus widget, which Qt hands the window's keys to also while the program has no
-  // active window (the window system let it go a moment before the key came).
+  // window's focus widget, which Qt hands the window's keys to whatever window it holds active
+  // (none, a moment after the window system said the focus left).
   if (auto* widget = static_cast<QWidget*>(watched);
       IsKey(type) && !redirecting_ && widget->window() == top->window() && widget == KeyHolder(*widget->window())) {
     redirecting_ = true;
