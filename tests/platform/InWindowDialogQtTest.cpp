@@ -3,6 +3,7 @@
 // the keyboard at once and gives it back when it closes; Tab stays inside it; while it is open
 // the rest of the window takes no click, shortcut or close request.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
@@ -216,6 +218,29 @@ TEST(InWindowDialogQt, TheDialogKeepsTheKeysWhenTheWindowGivesTheKeyboardElsewhe
   EXPECT_EQ(w.focusWhenDone, w.button);
 }
 
+// The keys that reach the window while Qt holds another window of the program active (a
+// closed completion list the window system said was focused late) go into the dialog in
+// turn, though the window's keyboard was given to its editor meanwhile: they were dropped, and
+// the overwrite question after a file dialog stayed unanswered.
+TEST(InWindowDialogQt, TheDialogTakesTheKeysThatReachItsWindowWhileAnotherIsActive) {
+  Windows w;
+  QWidget other;
+  auto* otherEdit = new QLineEdit(&other);
+  other.show();
+  ASSERT_TRUE(w.Open());
+  w.mainEdit->setFocus(Qt::ActiveWindowFocusReason);
+  QApplication::setActiveWindow(&other);
+  otherEdit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), otherEdit);
+  w.Type("7");
+  w.Key(Qt::Key_Return, "\r");
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Accepted);
+  EXPECT_EQ(w.first->text().toStdString(), "7");
+  EXPECT_EQ(w.mainEdit->text().toStdString(), "");
+  EXPECT_EQ(otherEdit->text().toStdString(), "");
+}
+
 // What waits for the open dialogs runs once the last one is answered, after its answer and
 // before the keys typed after it; with none open it runs at once.
 TEST(InWindowDialogQt, WhatWaitsForTheDialogsRunsOnceTheLastIsAnswered) {
@@ -287,6 +312,34 @@ TEST(InWindowDialogQt, KeysHandedToAClosedCompletionListReachTheWindowWithTheKey
   EXPECT_EQ(w.mainEdit->text().toStdString(), "11,22");
   EXPECT_EQ(name->text().toStdString(), "a");
   EXPECT_EQ(w.saves, 1);
+}
+
+// The focus changes the X server reports for a keyboard grab and its end never reach Qt: they
+// may come after the popup that grabbed has closed, and Qt made the closed completion list the
+// active window, which left the main window's keyboard on the command pages' tabs. The focus
+// changes of the window manager (also while a grab lasts) reach it.
+TEST(InWindowDialogQt, TheFocusChangesOfAKeyboardGrabNeverReachQt) {
+  App();
+  RouteClosedPopupKeys();
+  const struct {
+    uint8_t mode;
+    bool dropped;
+  } cases[] = {{XCB_NOTIFY_MODE_NORMAL, false},
+               {XCB_NOTIFY_MODE_GRAB, true},
+               {XCB_NOTIFY_MODE_UNGRAB, true},
+               {XCB_NOTIFY_MODE_WHILE_GRABBED, false}};
+  for (const auto& c : cases) {
+    for (const uint8_t kind : {XCB_FOCUS_IN, XCB_FOCUS_OUT}) {
+      xcb_focus_in_event_t event{};
+      event.response_type = kind;
+      event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+      event.mode = c.mode;
+      qintptr result = 0;
+      EXPECT_EQ(QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result),
+                c.dropped)
+          << "focus event " << int(kind) << " of mode " << int(c.mode);
+    }
+  }
 }
 
 // The file dialog a key opened (a symbol-name step's) shows inside the window with that key in

@@ -37,13 +37,17 @@ question_gone() { ! question_shown && drawing_shown; }
 # wait_question WHAT: an in-window question shows.
 wait_question() { wait_for 10 question_shown || fail "$1: no question shows: $(cat "$layout")"; }
 # The window minimised and, a moment later (the window system has taken it off the screen),
-# restored as a user does from the task bar; the keys typed next go without a pause.
+# restored as a user does from the task bar; the keys typed next go without a pause, once the
+# X server gives the window the keyboard (the window manager may name it active before it
+# does, and keys typed then reach no window of the program).
 minimise_restore() {
   place="$(window_place)"
   xdotool windowminimize --sync "$window"
   sleep 0.3
   xdotool windowactivate --sync "$window"
+  wait_for 10 has_keyboard || fail "the restored window did not get the keyboard: $(xdotool getwindowfocus -f)"
 }
+has_keyboard() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$window" ]; }
 # The window manager draws the restore moving the window back to its place; clicks wait for it.
 window_place() { xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=' | tr '\n' ' '; }
 in_place() { [ "$(window_place)" = "$place" ]; }

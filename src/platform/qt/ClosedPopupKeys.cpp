@@ -23,15 +23,13 @@ QPointer<QWidget>& LastKeyboard() {
 }
 
 /// The window that has the keyboard as the program sees it, to take the keys a closed popup
-/// was handed; nullptr when there is none. The window system may focus a popup's window just
-/// as it closes (a menu whose item was chosen by its letter): the program then has no active
-/// window, or the closed popup is it, and the keys typed on belong to the window the popup was
-/// opened from.
+/// was handed; nullptr when there is none. The program may have no active window as such a key
+/// comes (Qt lets its window go a moment after the window system says the focus left it): the
+/// keys typed on belong to the window the popup was opened from.
 QWindow* KeyboardWindow(const QWindow* popup) {
   const QWidget* active = QApplication::activeWindow();
   QWindow* window = active != nullptr ? active->windowHandle() : nullptr;
-  if ((window == nullptr || window == popup || IsPopup(window)) && LastKeyboard() != nullptr)
-    window = LastKeyboard()->window()->windowHandle();
+  if (window == nullptr && LastKeyboard() != nullptr) window = LastKeyboard()->window()->windowHandle();
   if (window == nullptr || window == popup || !window->isVisible()) return nullptr;
   return window;
 }
@@ -39,9 +37,6 @@ QWindow* KeyboardWindow(const QWindow* popup) {
 class ClosedPopupKeys final : public QObject {
  public:
   explicit ClosedPopupKeys(QObject* parent) : QObject(parent) {
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* window) {
-      if (IsPopup(window) && !window->isVisible()) KeepKeyboard();
-    });
     connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
       if (now != nullptr && now->window()->windowType() != Qt::Popup) LastKeyboard() = now;
     });
@@ -63,19 +58,6 @@ class ClosedPopupKeys final : public QObject {
     QCoreApplication::sendEvent(target, event);
     return true;
   }
-
- private:
-  /// The focus a popup's keyboard grab gave its window may reach the program only once the
-  /// popup is hidden: Qt then made the closed popup the active window, took the keyboard from
-  /// the main window's field and, when the main window had it back, gave it to the first
-  /// widget in Tab order (the command pages' tabs), where the keys typed on were lost until a
-  /// click. The window and the field that last had the keyboard stay active at once.
-  static void KeepKeyboard() {
-    QWidget* field = LastKeyboard();
-    if (field == nullptr || !field->isVisible() || !field->isEnabled()) return;
-    QApplication::setActiveWindow(field->window());
-    field->setFocus(Qt::ActiveWindowFocusReason);
-  }
 };
 
 /// The program's window that Qt still has for the X window, or nullptr.
@@ -93,12 +75,23 @@ QWindow* WindowOf(xcb_window_t id) {
 /// menu's window, and Qt, which no longer knows it, dropped them unseen (a menu letter typed
 /// with the keys after it lost the next few). They are handed to the window that has the
 /// keyboard, in their turn, as if the grab had ended at once.
+///
+/// The focus changes the X server reports for a keyboard grab and its end (the keys lent to a
+/// popup's window and given back) move no focus, and they come when the X server handles the
+/// grab, which may be after the popup has closed: Qt would make the closed popup the active
+/// window. Qt takes no focus from them while the popup is open either (a popup has the keys
+/// without it), so they are dropped whenever they come.
 class KeysOfGoneWindows final : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const int kind = event->response_type & ~0x80;
+    if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+      // A FocusOut has a FocusIn's layout.
+      const uint8_t mode = reinterpret_cast<xcb_focus_in_event_t*>(event)->mode;
+      return mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB;
+    }
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
     // A release has the press's layout.
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);

@@ -86,6 +86,12 @@ bool IsKey(QEvent::Type type) {
          type == QEvent::InputMethod;
 }
 
+/// The widget Qt hands window's keys to first: its focus widget, else the window itself.
+QWidget* KeyHolder(QWidget& window) {
+  QWidget* focus = window.focusWidget();
+  return focus != nullptr ? focus : &window;
+}
+
 /// Enter in a field of a dialog presses its default button, whatever field has the keyboard:
 /// an editable combo box whose text is selected (its completion) would otherwise take the
 /// first Enter for itself, and the keys typed after it would go into the field. A button, a
@@ -401,10 +407,11 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return false;
   // A key for the widget of the window that was given the keyboard meanwhile is the dialog's.
   // Only the key as it reaches the keyboard's holder, and once: the dialog's field passing it
-  // on to its parents (up to the window) does not send it round again.
+  // on to its parents (up to the window) does not send it round again. The holder is the
+  // window's focus widget, which Qt hands the window's keys to whatever window it holds active
+  // (none, a moment after the window system said the focus left).
   if (auto* widget = static_cast<QWidget*>(watched);
-      IsKey(type) && !redirecting_ && widget->window() == top->window() &&
-      (widget == QApplication::focusWidget() || (widget->isWindow() && QApplication::focusWidget() == nullptr))) {
+      IsKey(type) && !redirecting_ && widget->window() == top->window() && widget == KeyHolder(*widget->window())) {
     redirecting_ = true;
     QApplication::sendEvent(top->TakeKeyboardBack(widget), event);
     redirecting_ = false;
