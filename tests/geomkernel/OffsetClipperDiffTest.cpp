@@ -604,6 +604,22 @@ TEST_F(OffsetClipperDiff, GridPolygonsShrunkIntoTouchingPartsAgreeWithClipper) {
         "ORVEL_OFFSET_GRID_CASES");
 }
 
+// One fixed loop offset by distance at the resolution agrees with Clipper (judged along its
+// curves only where curvesOnly says).
+void ExpectFixedCaseAgrees(double resolution, double distance, const BulgeLoop& loop, bool curvesOnly) {
+  Case c;
+  c.resolution = resolution;
+  c.guard = std::make_unique<ResolutionGuard>(resolution);
+  c.shape = {"fixed polygon", RegionPtr(LoopsRegion(loop)), 0};
+  c.shape.curvesOnly = curvesOnly;
+  c.distance = distance;
+  const Outcome o = RunCase(c);
+  EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": the polygon from (" << loop.pts[0].x << ", "
+                                     << loop.pts[0].y << ") offset by " << distance << " at resolution " << resolution
+                                     << ": area " << o.ours << ", Clipper " << o.theirs << " (tolerance " << o.tolerance
+                                     << ")";
+}
+
 // Grid polygons whose inward offsets split into parts that touch at one point: three corner
 // rounds through one point, two rounds meeting at a cusp, a round and a side, sides shrunk
 // exactly onto each other. Every part is kept, as large and where Clipper has it.
@@ -623,19 +639,29 @@ TEST_F(OffsetClipperDiff, ShrunkIntoPartsTouchingAtOnePointKeepsEveryPart) {
       {kMillingResolution, -0.5, {{-45, -13.5}, {0.5, -0.5}, {0.5, 0.25}, {2.75, 47.25}, {-0.5, 2.5}, {-26.75, 26.5}, {-36.75, 34}, {-0.75, 0.5}, {-0.5, 0.25}, {-0.5, 0}}},
       {GetResolution(), -0.375, {{-0.5, -0.5}, {-0.5, -1}, {-5.25, -46.5}, {0, -1}, {12.75, -33.75}, {17.75, -27.5}, {0.25, 0}, {0.5, 0.25}, {-25.25, 44}, {-0.75, 0.5}, {-0.5, 0.25}}},
   };
-  for (const TouchCase& t : cases) {
-    Case c;
-    c.resolution = t.resolution;
-    c.guard = std::make_unique<ResolutionGuard>(t.resolution);
-    c.shape = {"grid polygon", RegionPtr(LoopsRegion({t.corners, std::vector<double>(t.corners.size(), 0.0)})), 0};
-    c.shape.curvesOnly = true;
-    c.distance = t.distance;
-    const Outcome o = RunCase(c);
-    EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": the polygon from (" << t.corners[0].x << ", "
-                                       << t.corners[0].y << ") offset by " << t.distance << " at resolution "
-                                       << t.resolution << ": area " << o.ours << ", Clipper " << o.theirs
-                                       << " (tolerance " << o.tolerance << ")";
-  }
+  for (const TouchCase& t : cases)
+    ExpectFixedCaseAgrees(t.resolution, t.distance, {t.corners, std::vector<double>(t.corners.size(), 0.0)}, true);
+}
+
+// A line running into an arc, or out of one, all but tangentially at a right turn (the line
+// within a few tolerances of touching the arc's circle): the two offset pieces cross twice close
+// together, once before the joint, and the offset closes there, whether the offset's runs split
+// at that turn alone or at others too (the first, a quarter-grid polygon, also at the sharp turn
+// out of its half circle).
+TEST_F(OffsetClipperDiff, LineMeetingAnArcAlmostTangentiallyAtARightTurnOffsetsWhole) {
+  struct TangentCase {
+    double resolution, distance;
+    std::vector<GeoPoint> corners;
+    std::vector<double> bulges;
+  };
+  const TangentCase cases[] = {
+      {kMillingResolution, 14.625, {{14, 2.5}, {-32.75, 37.75}, {3.5, 2.25}, {3.75, 2.5}}, {0, 0, 1, 0}},
+      {kMillingResolution, 29.18, {{-14.54753, -17.9148415}, {-4.85447663, -26.8070446}, {1.57031112, 8.35814167}, {0.940407141, 8.68306369}}, {0, 0, 0.747386, 0}},
+      {kMillingResolution, 20.07, {{-13.3455108, -17.830591}, {-10.4854386, -40.943249}, {0.287584568, 1.78505958}, {0.243076548, 1.95367627}}, {0, 0, 0.259814, 0}},
+      {kMillingResolution, 11.68, {{22.9014158, 17.7581446}, {9.3259473, 0.851050292}, {10.393009, 0.54864959}, {52.2299679, 27.5198091}}, {0, 0.455094, 0, 0}},
+      {GetResolution(), 29.18, {{-14.7636829, -17.7935391}, {-5.14848527, -26.7520562}, {1.57031112, 8.35814167}, {0.940407141, 8.68306369}}, {0, 0, 0.747386, 0}},
+  };
+  for (const TangentCase& t : cases) ExpectFixedCaseAgrees(t.resolution, t.distance, {t.corners, t.bulges}, false);
 }
 
 // Slivers, sides wobbling down to 1e-12, arcs whose ends miss each other by a short line and

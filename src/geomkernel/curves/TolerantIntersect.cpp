@@ -181,11 +181,20 @@ int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, d
 }
 
 int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, double c, double e,
-                    double* t1, double* t2, GeoPoint* pts, int* types) {
+                    bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types) {
   Results r{t1, t2, pts, types};
-  int n = InsideUnit(c, e) ? BulgeArcLineIntersect(arc, line, t2, t1, pts, types)
-                           : LineArcIntersect(line, arc, t1, t2, pts, types, nullptr);
+  const bool bulge = InsideUnit(c, e);
+  int n = bulge ? BulgeArcLineIntersect(arc, line, t2, t1, pts, types)
+                : LineArcIntersect(line, arc, t1, t2, pts, types, nullptr);
   r.n = std::clamp(n, 0, kTolerantMaxResults);
+  if (Filter(&r, a, b, c, e) > 0 || !(bulge && rightTurn)) return r.n;
+  // At a right turn between two runs the line and the arc may meet all but tangentially: their
+  // two crossings lie close together on the arc, one before the joint, the other past it. The
+  // arc's own equation takes two roots that close for one tangent root, at the foot of the
+  // circle's centre, past the end of the line, and drops it; missed, the crossing left the runs
+  // apart by the offset distance times the turn. The circle's equation tells crossings apart
+  // down to the tolerance between them.
+  r.n = std::clamp(LineArcIntersect(line, arc, t1, t2, pts, types, nullptr), 0, kTolerantMaxResults);
   return Filter(&r, a, b, c, e);
 }
 
@@ -215,9 +224,9 @@ int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacen
   if (c1->kind == kCurveLine && c2->kind == kCurveLine) {
     n = TolerantLineLine(*CurveLine(c1), a, b, *CurveLine(c2), c, e, rightTurn, t1, t2, p, ty);
   } else if (c1->kind == kCurveLine && c2->kind == kCurveArc) {
-    n = TolerantLineArc(*CurveLine(c1), a, b, *CurveArc(c2), c, e, t1, t2, p, ty);
+    n = TolerantLineArc(*CurveLine(c1), a, b, *CurveArc(c2), c, e, rightTurn, t1, t2, p, ty);
   } else if (c1->kind == kCurveArc && c2->kind == kCurveLine) {
-    n = TolerantLineArc(*CurveLine(c2), c, e, *CurveArc(c1), a, b, t2, t1, p, ty);
+    n = TolerantLineArc(*CurveLine(c2), c, e, *CurveArc(c1), a, b, rightTurn, t2, t1, p, ty);
   } else if (c1->kind == kCurveArc && c2->kind == kCurveArc) {
     n = TolerantArcArc(*CurveArc(c1), a, b, *CurveArc(c2), c, e, rightTurn, t1, t2, p, ty);
   } else {

@@ -25,7 +25,7 @@ int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacen
 int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
                      bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
 int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, double c, double e,
-                    double* t1, double* t2, GeoPoint* pts, int* types);
+                    bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
 int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
                    bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
 

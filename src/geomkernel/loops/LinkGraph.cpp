@@ -559,7 +559,9 @@ void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops) {
 int LoopListJointFlags(const GeoList* loops, const GeoListNode* p, const GeoListNode* q, bool closedRing) {
   int joint = 0;
   if (q == ListNext(p)) joint |= 1;
-  if (p == ListFirst(loops) && q == ListLast(loops) && p != q) {
+  // One open run of a closed outline (split at its one right turn) closes the ring on itself.
+  if (p == q) return p == ListFirst(loops) && q == ListLast(loops) && closedRing && !NodeLoop(p)->closed ? 2 : 0;
+  if (p == ListFirst(loops) && q == ListLast(loops)) {
     GeoPoint ps, qe;
     if (closedRing || (LoopStartPoint(NodeLoop(p), &ps) && LoopEndPoint(NodeLoop(q), &qe) &&
                        PointsCoincide(ps, qe)))

@@ -57,7 +57,8 @@ void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops);
 /// order of the double walk over the list.
 void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing);
 /// The jointFlags IntersectLoopList gives the pair p, q (p not after q): 1 when q follows p,
-/// 2 when p is first, q last and the list closes into a ring there.
+/// 2 when p is first, q last and the list closes into a ring there (p itself, an open loop
+/// alone in a closed ring).
 int LoopListJointFlags(const GeoList* loops, const GeoListNode* p, const GeoListNode* q, bool closedRing);
 void FreeLoopLinks(GeoLoop* loop);
 void FreeRegionLinks(GeoRegion* region);
