@@ -138,6 +138,47 @@ bool SmallCircleCrossing(const GeoPoint& CA, double rA, const GeoPoint& CB, doub
   *out = GeoPoint{foot.x - side * h * dir.y, foot.y + side * h * dir.x};
   return true;
 }
+
+// The crossings of A's and B's circles where either arc is wide (its bulge within
+// kWideArcBulge), false when they have none. Each circle is written about A's start as
+// K |q|^2 + g.q + c = 0 from its chord and bulge (K = -2b / L, g = (1 - b^2) n - K (2s + L e)
+// for a chord of length L along e from s, n to its left): the radical line and the crossings
+// on the more curved one then come from numbers of the arcs' own size, where the far centre of a nearly
+// straight arc would cost the digits that place a crossing near the arcs.
+constexpr double kWideArcBulge = 0.01;
+bool WideArcCrossings(const BulgeArc& A, const BulgeArc& B, GeoPoint out[2]) {
+  struct Circle {
+    double K;
+    GeoPoint g;
+    double c, bend;  // bend: half the curvature
+  };
+  auto about = [&](const BulgeArc& X) {
+    const GeoPoint s{X.x1 - A.x1, X.y1 - A.y1}, D{X.x2 - X.x1, X.y2 - X.y1};
+    const double L = std::hypot(D.x, D.y), K = -2 * X.bulge / L, m = 1 - X.bulge * X.bulge;
+    const GeoPoint e{D.x / L, D.y / L}, n{-e.y, e.x};
+    return Circle{K, {m * n.x - K * (2 * s.x + L * e.x), m * n.y - K * (2 * s.y + L * e.y)},
+                  K * (DotProduct(s, s) + L * DotProduct(s, e)) - m * DotProduct(s, n),
+                  std::fabs(K) / (1 + X.bulge * X.bulge)};
+  };
+  const Circle a = about(A), b = about(B);
+  // b.K times A's equation less a.K times B's: the radical line w.q + c0 = 0.
+  const GeoPoint w{b.K * a.g.x - a.K * b.g.x, b.K * a.g.y - a.K * b.g.y};
+  const double c0 = b.K * a.c - a.K * b.c, w2 = DotProduct(w, w);
+  if (!(w2 > 0)) return false;
+  const GeoPoint q0{-c0 * w.x / w2, -c0 * w.y / w2}, u{-w.y / std::sqrt(w2), w.x / std::sqrt(w2)};
+  // The more curved circle's equation along the line q0 + t u: the line runs nearly along a
+  // nearly straight circle through two crossings near it.
+  const Circle& x = a.bend >= b.bend ? a : b;
+  const double qa = x.K, qb = 2 * x.K * DotProduct(q0, u) + DotProduct(x.g, u),
+               qc = x.K * DotProduct(q0, q0) + DotProduct(x.g, q0) + x.c, disc = qb * qb - 4 * qa * qc;
+  const double den = -qb - std::copysign(std::sqrt(std::max(disc, 0.0)), qb);
+  if (disc < 0 || den == 0 || qa == 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    const double t = i == 0 ? 2 * qc / den : den / (2 * qa);
+    out[i] = GeoPoint{A.x1 + q0.x + t * u.x, A.y1 + q0.y + t * u.y};
+  }
+  return true;
+}
 }  // namespace
 
 int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, GeoPoint* pts,
@@ -189,6 +230,16 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
   double g = h2 > 0 && !touch ? std::sqrt(h2) : 0;
   GeoPoint M{CA.x + a * d.x, CA.y + a * d.y};
   GeoPoint cand[2] = {{M.x - g * d.y, M.y + g * d.x}, {M.x + g * d.y, M.y - g * d.x}};
+  GeoPoint wide[2];
+  if (g > 0 && (std::fabs(A.bulge) <= kWideArcBulge || std::fabs(B.bulge) <= kWideArcBulge) &&
+      WideArcCrossings(A, B, wide)) {
+    // Each on its side of the line of the centres, as cand[0] on the left.
+    const bool left = CrossProduct(d, GeoPoint{wide[0].x - CA.x, wide[0].y - CA.y}) > 0;
+    if (left != (CrossProduct(d, GeoPoint{wide[1].x - CA.x, wide[1].y - CA.y}) > 0)) {
+      cand[left ? 0 : 1] = wide[0];
+      cand[left ? 1 : 0] = wide[1];
+    }
+  }
   int n = 0;
   for (int k = 0; k < 2; ++k) {
     double ta, tb;
