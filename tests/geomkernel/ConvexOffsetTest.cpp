@@ -226,7 +226,7 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
       0xfd119ca4b34bac0a, 0xa6a3488b8d651fb5,
       0xc2ef4b5358efea18, 0x154c86b5d852313f,
       0x096070a54f15cfa4, 0x3b1d6adceced5a41,
-      0x0d8ee943eeee0eaf, 0xa92798f0d26f7408,
+      0x1c9b16accd5315d8, 0xa92798f0d26f7408,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;

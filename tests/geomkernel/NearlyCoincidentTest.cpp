@@ -4,10 +4,12 @@
 // difference is nothing; and offsets of outlines whose sides lie nearly on one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
@@ -93,6 +95,50 @@ TEST_F(NearlyCoincident, CopyTurnedAboutAPointOfItsOwn) {
         wrong += WrongCopyBooleans(a.get(), b.get(), reach * std::fabs(turn), what.str(), &cases);
       }
   std::printf("copies turned by 1e-12 .. 1e-8: %d Booleans, %d wrong\n", cases, wrong);
+}
+
+// Polygons with nearly straight sides of arc (radii up to 1.6e6, their centres far off) and
+// copies of them turned by 1e-12 or 1e-11 about their middle: the arcs of the copy cross the
+// originals', or the sides next to them, where only numbers of the arcs' own size place the
+// crossing within the tolerance, and the slivers between them have areas only such numbers
+// tell.
+TEST_F(NearlyCoincident, CopyWithNearlyStraightArcsTurned) {
+  const struct {
+    GeoPoint about;
+    double turn;
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+  } shapes[] = {
+      {{-16.472164256375848, -68.457120714389674}, 1e-12,
+       {{-40.647920299213652, -74.612104132653357}, {-23.542305849234211, -86.591204392175499}, {-2.9833789789844598, -84.497030434783355}, {4.0517369761897726, -61.878741829377937}, {-12.534463784804789, -43.831176137826098}, {-29.64711126388109, -52.876248120567595}},
+       {0, 0, -0.22289629701354449, -0.12120845699160565, 0.0071010396729536684, 0}},
+      {{79.392838227154584, 46.747887174291492}, -1e-12,
+       {{104.82160393899233, 63.64800563916679}, {68.019021431910247, 77.904261695866211}, {46.951233260409182, 55.485805738878007}, {58.205931157207075, 28.239791994671553}, {84.468297112318339, 18.07105274088007}, {109.22928893578782, 40.404159441158434}},
+       {-0.19471518085635509, 0.0030304427779760945, -0.05501555158007429, -0.12497255192871295, 0.23896716118022887, 0}},
+      {{14.693592144917986, -58.187237004474838}, 1e-12,
+       {{36.159390885573899, -72.561887254190864}, {38.938443961025015, -51.806738074991614}, {26.823604133218893, -36.048076614921719}, {8.6737026711504548, -31.646468603895368}, {-10.24744071809388, -43.603866493517337}, {-13.883136069307071, -61.702187939029471}, {0.91648586221809047, -83.625604047199644}, {22.228774012834123, -81.353306791697747}},
+       {-0.019905102401119951, 0, 0, 0, -0.1542167901518412, 0.0019989158218760017, 0, -0.14676302373061773}},
+      {{-8.1136973658816061, -60.459027402448136}, 1e-11,
+       {{1.7805349838900444, -51.588712731541747}, {-14.491627073519657, -47.513473863728329}, {-24.142005174588256, -63.515461897139183}, {-9.0787656383438424, -77.129625718359449}, {3.7795680542449865, -64.748115264749217}},
+       {0, -0.19129504535449626, -3.1136001221454546e-06, 0, -0.24846293287836799}},
+      {{-68.48668928311838, -34.301231214018145}, 1e-11,
+       {{-83.104323161146041, -27.839642619951803}, {-83.583317239669938, -36.673320699526627}, {-76.837440482607278, -45.335599967666383}, {-67.050928711543847, -50.850479502737784}, {-59.424394235818156, -44.19115219003853}, {-52.666159900170427, -37.707982962479953}, {-54.419967695930239, -25.716613352572391}, {-62.393358960928374, -20.085017239710481}, {-73.025915014904569, -19.958284163585176}},
+       {0.17503207809240601, 0, 0.0033478267268937101, 0, -0.15758247205376957, -0.24093184256574865, 1.5410671248550223e-06, 0, 0}},
+  };
+  int cases = 0, wrong = 0;
+  for (const auto& s : shapes) {
+    const RegionPtr a(BulgePolygonRegion(s.pts, s.bulges));
+    const RegionPtr b(CopyRegion(a.get()));
+    RotateRegion(b.get(), s.about, s.turn);
+    // The boundary moves by its farthest point's distance from the centre of the turn times the
+    // turn; the arcs bulge out by less than 5 beyond their ends.
+    double reach = 0;
+    for (const GeoPoint& p : s.pts) reach = std::max(reach, std::hypot(p.x - s.about.x, p.y - s.about.y) + 5);
+    std::ostringstream what;
+    what << "shape of " << s.pts.size() << " sides turned by " << s.turn << " about (" << s.about.x << ", " << s.about.y << ")";
+    wrong += WrongCopyBooleans(a.get(), b.get(), reach * std::fabs(s.turn), what.str(), &cases);
+  }
+  std::printf("copies with nearly straight arcs turned: %d Booleans, %d wrong\n", cases, wrong);
 }
 
 // A slot and its copy shifted by a little over the merge distance (1e-11): some of their corners

@@ -1,6 +1,7 @@
 // Line-arc and arc-arc intersections and overlaps.
 #include "geomkernel/curves/ArcIntersect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -19,6 +20,56 @@ HalfSweep HalfOf(double b) {
 }
 
 bool InsideOpenUnit(double t) { return t > GeoResolution && t < 1 - GeoResolution; }
+
+// Arcs within this bulge (under about 4.6 degrees) are wide: their centres lie too far off to
+// place a crossing near them from.
+constexpr double kWideArcBulge = 0.01;
+bool IsWideArc(const BulgeArc& X) { return std::fabs(X.bulge) <= kWideArcBulge; }
+
+// An arc's circle as K |q|^2 + g.q + c = 0 in q = p - O, from its chord of length L along e
+// from s = X's start - O, n to its left, and bulge b: K = -2b / L, g = (1 - b^2) n - K (2s + L e).
+// Its numbers are of the arc's own size, however far its centre.
+struct CircleNear {
+  double K;
+  GeoPoint g;
+  double c, bend;  // bend: half the curvature
+};
+CircleNear CircleAbout(const BulgeArc& X, const GeoPoint& O) {
+  const GeoPoint s{X.x1 - O.x, X.y1 - O.y}, D{X.x2 - X.x1, X.y2 - X.y1};
+  const double L = std::hypot(D.x, D.y), K = -2 * X.bulge / L, m = 1 - X.bulge * X.bulge;
+  const GeoPoint e{D.x / L, D.y / L}, n{-e.y, e.x};
+  return CircleNear{K, {m * n.x - K * (2 * s.x + L * e.x), m * n.y - K * (2 * s.y + L * e.y)},
+                    K * (DotProduct(s, s) + L * DotProduct(s, e)) - m * DotProduct(s, n),
+                    std::fabs(K) / (1 + X.bulge * X.bulge)};
+}
+
+// Where the line q0 + t u (u a unit vector) meets the circle, O + q at the smaller root first;
+// false when it misses.
+bool CircleOnLine(const CircleNear& x, const GeoPoint& O, const GeoPoint& q0, const GeoPoint& u,
+                  GeoPoint out[2]) {
+  const double qa = x.K, qb = 2 * x.K * DotProduct(q0, u) + DotProduct(x.g, u),
+               qc = x.K * DotProduct(q0, q0) + DotProduct(x.g, q0) + x.c, disc = qb * qb - 4 * qa * qc;
+  const double den = -qb - std::copysign(std::sqrt(std::max(disc, 0.0)), qb);
+  if (disc < 0 || den == 0 || qa == 0) return false;
+  double t[2] = {2 * qc / den, den / (2 * qa)};
+  if (t[0] > t[1]) std::swap(t[0], t[1]);
+  for (int i = 0; i < 2; ++i) out[i] = GeoPoint{O.x + q0.x + t[i] * u.x, O.y + q0.y + t[i] * u.y};
+  return true;
+}
+
+// The crossings of A's and B's circles through their equations about A's start: the radical
+// line and the crossings on the more curved circle (the line runs nearly along a nearly
+// straight one through two crossings near it) from numbers of the arcs' own size.
+bool CirclesCrossNear(const BulgeArc& A, const BulgeArc& B, GeoPoint out[2]) {
+  const GeoPoint O = ArcStartPoint(A);
+  const CircleNear a = CircleAbout(A, O), b = CircleAbout(B, O);
+  // b.K times A's equation less a.K times B's: the radical line w.q + c0 = 0.
+  const GeoPoint w{b.K * a.g.x - a.K * b.g.x, b.K * a.g.y - a.K * b.g.y};
+  const double c0 = b.K * a.c - a.K * b.c, w2 = DotProduct(w, w);
+  if (!(w2 > 0)) return false;
+  const GeoPoint q0{-c0 * w.x / w2, -c0 * w.y / w2}, u{-w.y / std::sqrt(w2), w.x / std::sqrt(w2)};
+  return CircleOnLine(a.bend >= b.bend ? a : b, O, q0, u, out);
+}
 
 // P parameterised, Q by its circle equation.
 int ArcArcIntersectCore(const BulgeArc& P, const BulgeArc& Q, double* tP, double* tQ,
@@ -82,6 +133,15 @@ int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, doub
   GeoPoint c1, c2;
   AddScaledVector(F, d, k, &c1);
   AddScaledVector(F, d, -k, &c2);
+  // A wide arc's far centre costs the digits of crossings near it: they are found again from
+  // its circle's equation about its start, the farther along the line first as above.
+  GeoPoint wide[2];
+  if (k > 0 && IsWideArc(arc) &&
+      CircleOnLine(CircleAbout(arc, ArcStartPoint(arc)), ArcStartPoint(arc),
+                   GeoPoint{line.x1 - arc.x1, line.y1 - arc.y1}, GeoPoint{d.x / dl, d.y / dl}, wide)) {
+    c1 = wide[1];
+    c2 = wide[0];
+  }
   GeoPoint cand[2];
   int kinds[2], n;
   unsigned char flag = 0;
@@ -189,6 +249,15 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
   double g = h2 > 0 && !touch ? std::sqrt(h2) : 0;
   GeoPoint M{CA.x + a * d.x, CA.y + a * d.y};
   GeoPoint cand[2] = {{M.x - g * d.y, M.y + g * d.x}, {M.x + g * d.y, M.y - g * d.x}};
+  GeoPoint wide[2];
+  if (g > 0 && (IsWideArc(A) || IsWideArc(B)) && CirclesCrossNear(A, B, wide)) {
+    // Each on its side of the line of the centres, as cand[0] on the left.
+    const bool left = CrossProduct(d, GeoPoint{wide[0].x - CA.x, wide[0].y - CA.y}) > 0;
+    if (left != (CrossProduct(d, GeoPoint{wide[1].x - CA.x, wide[1].y - CA.y}) > 0)) {
+      cand[left ? 0 : 1] = wide[0];
+      cand[left ? 1 : 0] = wide[1];
+    }
+  }
   int n = 0;
   for (int k = 0; k < 2; ++k) {
     double ta, tb;

@@ -171,6 +171,9 @@ int RayCrossingsNoBox(const GeoCurve* c, const GeoLine* line, const GeoArc* arc,
   return sum;
 }
 
+// Arcs within this bulge take their area as a triangle and a segment (see BulgePieceArea).
+constexpr double kFlatAreaBulge = 0.01;
+
 // The parts of an arc's area integral that do not depend on the parameter, worked out once for
 // both ends of a piece.
 struct AtanAreaTerms {
@@ -200,6 +203,19 @@ double BulgePieceArea(const BulgeArc& arc, double a, double b, const GeoPoint& q
   if (std::fabs(arc.bulge) <= GeoResolution) {
     double x1 = arc.x1 - q.x, y1 = arc.y1 - q.y, x2 = arc.x2 - q.x, y2 = arc.y2 - q.y;
     return 0.5 * (b - a) * (x1 * y2 - y1 * x2);
+  }
+  if (std::fabs(arc.bulge) <= kFlatAreaBulge) {
+    // The integral's terms grow as 1 / bulge and cancel: the triangle from q to the piece's
+    // ends and the segment between its chord and it, R^2 (w - sin w) / 2 for its sweep w by
+    // the series of w - sin w, exact to the rounding below this bulge.
+    GeoPoint P, Q;
+    BulgeArcEvaluate(arc, a, &P, nullptr);
+    BulgeArcEvaluate(arc, b, &Q, nullptr);
+    const double bp = SubArcBulge(arc.bulge, a, b), w = 4 * std::atan(bp), w2 = w * w;
+    const double L2 = PointDistanceSquared(P, Q), R2 = L2 * (1 + bp * bp) * (1 + bp * bp) / 16;
+    const double wMinusSin = w * w2 / 6 * (1 - w2 / 20 * (1 - w2 / 42 * (1 - w2 / 72)));
+    return 0.5 * ((P.x - q.x) * (Q.y - q.y) - (P.y - q.y) * (Q.x - q.x)) +
+           (bp == 0 ? 0 : 0.5 * wMinusSin * R2 / (bp * bp));
   }
   const AtanAreaTerms k = AtanAreaTermsOf(arc, q);
   return AtanAreaAt(b, k) - AtanAreaAt(a, k);
