@@ -340,6 +340,17 @@ Shape GridPolygon(std::mt19937& rng) {
   }
 }
 
+// A circle of m arcs of radius R about c, turned by a, whose ends wobble by eps, offset by d and
+// judged by the closed form A + P d + pi d^2 (exact for a convex loop).
+Shape WobblingCircleShape(double eps, int m, double R, double a, const GeoPoint& c, double d) {
+  Shape s{"circle of arcs wobbling", RegionPtr(WobblingCircle(eps, m, R, a, c)), R};
+  s.exact = d;
+  const double A0 = RegionArea(s.region.get()), P = RegionPerimeter(s.region.get());
+  s.area = A0 + P * d + M_PI * d * d;
+  s.areaSlack = 1e-6 + 1e-9 * s.area;
+  return s;
+}
+
 // Where the offset walk meets shallow crossings: triangles with an angle of 1e-7 .. 1e-4 rad of
 // any size and turn shrunk by 5 times the angle (the similar triangle about the incentre), a
 // 100 x 20 rectangle whose long sides wobble by 1e-12 .. 1e-8 grown by 1 (the wobble moves the
@@ -387,15 +398,14 @@ Shape ShallowCrossingShape(std::mt19937& rng) {
       return {"two arcs whose ends miss by a line", std::move(r), gap, {}, grow};
     }
     case 4: {
-      // Convex, its kinks turning by under a millionth: its offset's area is A + P d + pi d^2.
-      const double eps = std::pow(10.0, -12 + 4 * unit(rng)), R = 5 + 50 * unit(rng);
+      // Its kinks turning by under a millionth it is convex, and its offset's area is
+      // A + P d + pi d^2. At the milling resolution ends wobble up to 1e-2 (kinks of up to a
+      // hundredth, which the closed form misses by far less than the kernel's tolerance).
+      const double top = GetResolution() >= kMillingResolution ? -2 : -8;
+      const double eps = std::pow(10.0, -12 + (top + 12) * unit(rng)), R = 5 + 50 * unit(rng);
       const int m = 3 + static_cast<int>(unit(rng) * 40);
-      Shape s{"circle of arcs wobbling", RegionPtr(WobblingCircle(eps, m, R, a, shift)), R};
-      s.exact = (unit(rng) < 0.5 ? -0.3 : 0.5) * R * unit(rng);
-      const double A0 = RegionArea(s.region.get()), P = RegionPerimeter(s.region.get());
-      s.area = A0 + P * s.exact + M_PI * s.exact * s.exact;
-      s.areaSlack = 1e-6 + 1e-9 * s.area;
-      return s;
+      const bool inward = unit(rng) < 0.5;
+      return WobblingCircleShape(eps, m, R, a, shift, (inward ? -0.3 : 0.5) * R * unit(rng));
     }
     default: {
       // The arc leaves the line's end along the way back, so the loop's corner there is a cusp:
@@ -673,6 +683,38 @@ TEST_F(OffsetClipperDiff, ShallowCrossingOffsetsAgreeWithJudges) {
         ShallowCrossingShape, "ORVEL_OFFSET_SHALLOW_SEED", "ORVEL_OFFSET_SHALLOW_CASES");
 }
 
+// Circles of arcs whose ends wobble by 1e-6 .. 1e-4 at the milling resolution, offset either
+// way: at a kink that opens a gap the raw pieces' arcs, nearly tangent, cross where they would
+// meet if drawn on past the gap's short corner arc, within the tolerance of their ends. Each
+// offset agrees with the closed form A + P d + pi d^2, neither failing nor moved off.
+TEST_F(OffsetClipperDiff, WobblingCircleOffsetsAgreeWithClosedForm) {
+  struct WobbleCase {
+    double eps;
+    int m;
+    double R, turn;
+    GeoPoint centre;
+    double distance;
+  };
+  const WobbleCase cases[] = {
+      {8.3032133885387315e-05, 29, 43.331823036809034, 3.5027861385928634, {-19.200624135132369, 3.5187793380861621}, -0.016929611038972725},
+      {4.3616766988384917e-05, 19, 39.894189536284657, 0.26124035452757044, {5.58463026074228, -10.041477473338137}, -0.25403555330190564},
+      {1.7235270518852148e-05, 5, 9.2873644778998159, 3.947093604505894, {19.534140941785502, 0.010203771854460086}, -2.5607819292237912},
+      {3.7895322024183471e-06, 23, 15.587086967535646, 0.46325646558421546, {12.463485460207472, 9.1727712006679667}, 1.1971664975697054},
+      {1.887973287647703e-06, 31, 9.258731337761942, 1.7866567392563562, {-9.4234074361987386, 15.974392587465651}, -0.66638633886089493},
+  };
+  for (const WobbleCase& w : cases) {
+    Case c;
+    c.resolution = kMillingResolution;
+    c.guard = std::make_unique<ResolutionGuard>(c.resolution);
+    c.shape = WobblingCircleShape(w.eps, w.m, w.R, w.turn, w.centre, w.distance);
+    c.distance = w.distance;
+    const Outcome o = RunCase(c);
+    EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": " << w.m << " arcs of radius " << w.R
+                                       << " wobbling by " << w.eps << " offset by " << w.distance << ": area "
+                                       << o.ours << ", closed form " << o.theirs << " (tolerance " << o.tolerance << ")";
+  }
+}
+
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.
 GeoList* RawPieces(GeoLoop* S, double d) {
   GeoList* runs = SplitIntoOffsetRuns(S, CopyEdgesForOffset(S, d, nullptr, nullptr), d, nullptr, nullptr);
@@ -692,7 +734,7 @@ TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
   const uint32_t seed = JudgeSeed("ORVEL_OFFSET_DIFF_SEED", kDefaultSeed);
   const int cases = JudgeCaseCount("ORVEL_OFFSET_DIFF_CASES", kDefaultCases * 4) / 4;
   std::printf("trimming agreement test: %d cases\n", cases);
-  int compared = 0, disagreed = 0;
+  int compared = 0, disagreed = 0, looked = 0;
   for (int i = 0; i < cases; ++i) {
     const uint32_t caseSeed = seed + static_cast<uint32_t>(i) * kCaseSeedStep;
     const Case c = DrawCase(caseSeed);
@@ -702,6 +744,7 @@ TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
     if (!c.shape.judge.empty() || c.distance == c.shape.exact) continue;
     for (GeoListNode* n = ListFirst(c.shape.region->loops); n; n = ListNext(n)) {
       GeoLoop* S = NodeLoop(n);
+      ++looked;
       ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
       // Both ways offset to the right of the loop as it runs, turned for a negative distance.
       if (c.distance < 0) ReverseLoop(S);
@@ -746,8 +789,10 @@ TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
                       << "; rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed << " ORVEL_OFFSET_DIFF_CASES=4";
     }
   }
-  std::printf("%d loops compared, %d disagreed\n", compared, disagreed);
-  EXPECT_GT(compared, cases);
+  std::printf("%d of %d loops compared, %d disagreed\n", compared, looked, disagreed);
+  // The classified trace's faults are rare: nearly every loop looked at is compared. (Shapes
+  // left out above are a share of the cases that varies with the draw.)
+  EXPECT_GE(10 * compared, 9 * looked);
 }
 
 }  // namespace offset_clipper_diff_test

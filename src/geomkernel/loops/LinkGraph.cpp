@@ -8,6 +8,7 @@
 
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/curves/TolerantIntersect.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
@@ -59,6 +60,18 @@ bool NearPoint(const GeoEdge* e, const CurveParam& p, const GeoPoint& x) {
   return EdgePointAt(e, p, &q) && PointDistance2(q, x) <= GeoTolerance;
 }
 
+// Whether f follows e along their loop through edges no longer, all told, than the merge
+// distance (a corner round a few rounding steps long, where the two meet at one place).
+bool JoinedThroughShortEdges(const GeoEdge* e, const GeoEdge* f) {
+  const double merge = GeoMergeFactor * GeoTolerance;
+  double len = 0;
+  for (const GeoEdge* g = NextEdge(e); g && g != e && len <= merge; g = NextEdge(g)) {
+    if (g == f) return true;
+    len += CurveLength(g->curve);
+  }
+  return false;
+}
+
 struct IntersectContext {
   int jointFlags;
   bool exact;
@@ -90,6 +103,16 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
       return false;
     }
     if (std::fabs(x->t1 - eStart) <= res && std::fabs(x->t2 - fEnd) <= res && PrevEdge(e) == f) {
+      --ctx->count;
+      return false;
+    }
+    // Off both edges, past the end of one and before the start of the other where short edges
+    // join the two, their curves cross where they would meet if drawn on: two nearly tangent
+    // curves do so within the tolerance of their ends, and the loop turns through the edges
+    // between and crosses nothing there.
+    const bool pastE = (x->t1 - eEnd) * (eEnd - eStart) > 0, beforeF = (x->t2 - fStart) * (fStart - fEnd) > 0;
+    const bool beforeE = (eStart - x->t1) * (eEnd - eStart) > 0, pastF = (fEnd - x->t2) * (fStart - fEnd) > 0;
+    if ((pastE && beforeF && JoinedThroughShortEdges(e, f)) || (beforeE && pastF && JoinedThroughShortEdges(f, e))) {
       --ctx->count;
       return false;
     }

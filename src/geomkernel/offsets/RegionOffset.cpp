@@ -385,11 +385,15 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
     if (!result) return nullptr;
     if (!OffsetLoopBy(S, d, dm, params, Trim::Classified, known ? &r : nullptr, result)) {
       // Last, the envelope walked past micro loops' crossings, whose directions can bar every
-      // span of a piece.
+      // span of a piece. Where that fails too, the offset beside the distance (a few merge
+      // distances off) serves only where the offset touches itself, its pieces running against
+      // each other: no trim can trace it there. Elsewhere the failure is returned: moved by
+      // that much, an offset's area moves by about that times its length, far past the
+      // tolerance and past what the area range can tell from the asked offset's.
       result = ListNew();
       if (!result) return nullptr;
       if (!OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
-        return OffsetBesideTouch(S, d, params, known ? &r : nullptr);
+        return touch ? OffsetBesideTouch(S, d, params, known ? &r : nullptr) : nullptr;
     }
   }
   // A loop that runs back on itself is an offset that touched itself (a neck shrunk exactly to
