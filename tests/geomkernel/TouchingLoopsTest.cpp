@@ -287,7 +287,7 @@ struct TwiceCase {
   const char* name;
   std::vector<GeoPoint> pts;
   std::vector<double> bulges;
-  int second;  // 0: the shape below, 1: moved, 2: turned a quarter, then moved
+  int second;  // 0: the shape below, 1: moved, 2: turned a quarter, 3: mirrored, then moved
   GeoPoint move;
   std::vector<GeoPoint> otherPts = {};
   std::vector<double> otherBulges = {};
@@ -315,6 +315,25 @@ const TwiceCase kTwiceCases[] = {
      {0, 0},
      {{4.5, 0}, {4.25, 1.25}, {2.75, 3.75}, {2.5, 3}, {1.5, 0}, {2.5, -1.5}, {3.5, -1.5}, {3.5, -1.75}, {6, -2}, {4.5, -0.25}},
      {0, 0.15625, 0.09375, 0, 0.09375, 0, 0.84375, 0, -0.25, 0.34375}},
+    // An arc leaving a point of the side after it and turned back along the side before it, its
+    // tangent a hair off that side's: the two cross within far less than the tolerance.
+    {"arc from the next side's line leaving along the side before",
+     {{1, 0}, {1.25, 0}, {0.25, 0}, {0.5, 0.75}, {0, 1.25}, {-1.5, 1.25}, {-0.25, 0}, {-0.5, -0.75}, {0, -1}, {0.5, -0.5}, {1.25, -1}},
+     {0.78125, 0, 0, 0, 0, -0.40625, 0.75, 0.6875, 0, 0, 0},
+     3,
+     {3.5, 1}},
+    {"arc back onto the side before, the next arc leaving along it",
+     {{4.5, 2.5}, {4, 4.5}, {3.5, 3}, {3, 4}, {3.25, 3.5}, {3, 2.5}, {2.5, 1.75}, {2.75, 1.25}, {3.5, 0.5}, {3.75, 1.75}},
+     {0, 0, 0, 0.5, 0.9375, 0, 0, 1, 0, 0.6875},
+     3,
+     {-1, -2}},
+    // The arcs either side of a spike cross a hundredth from its foot, farther apart than the
+    // tolerance there: the loops cross.
+    {"arcs crossing beside a spike's foot",
+     {{1, 0}, {0.25, 0}, {3, 1.75}, {2.5, 3.25}, {0.25, 1.75}, {-2, 3}, {-3.5, 1.25}, {-1.25, -0.5}, {-0.25, -0.25}, {0.25, -4}, {0.25, -0.25}, {0.25, 0}},
+     {0, 0.40625, 0, -0.03125, -0.03125, 0.5, -0.03125, -0.25, 0.625, 0.75, 0.84375, 0},
+     3,
+     {0.5, -3}},
 };
 
 // The three Booleans of a and b at the milling resolution: each must give Clipper's area, or
@@ -363,7 +382,9 @@ TEST_F(TouchingLoops, LoopThroughAPointTwiceFixedCases) {
   Family f("loop through a point twice");
   for (const TwiceCase& c : kTwiceCases) {
     const RegionPtr a(TwiceOperand(c, false));
-    const RegionPtr b(c.second == 0 ? BulgePolygonRegion(c.otherPts, c.otherBulges) : CopyRegion(a.get()));
+    const RegionPtr b(c.second == 0   ? BulgePolygonRegion(c.otherPts, c.otherBulges)
+                      : c.second == 3 ? TwiceOperand(c, true).release()
+                                      : CopyRegion(a.get()));
     if (c.second == 2) RotateRegion(b.get(), {0, 0}, M_PI / 2);
     TranslateRegion(b.get(), c.move);
     JudgeAtMilling(&f, c.name, a.get(), b.get());

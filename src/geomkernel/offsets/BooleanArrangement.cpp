@@ -761,14 +761,15 @@ double SameDirection(const Course& a, const Course& b) {
 
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
-// So does one whose angle to r their curvatures overcome within the cut distance (twice the
-// tolerance) of the vertex: the curves touch there, and a vertex stands up to that far from the
-// touch (a small circle's joint beside a side taken for the touch, its tangent tilted so).
+// So does one whose angle to r their curvatures turn back before the two part by more than the
+// tolerance (the angle a with a^2 / (2 |dk|) within it): the curves touch there, and a vertex
+// stands that far from the touch (a small circle's joint beside a side taken for the touch, its
+// tangent tilted so; an arc whose end rests on a line with its tangent a hair off the line's).
 double TurnFrom(const Course& r, const Course& c) {
   const double a =
       NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
   const double same =
-      std::max(SameDirection(r, c), std::fabs(c.curvature - r.curvature) * 2 * GeoTolerance);
+      std::max(SameDirection(r, c), std::sqrt(2 * std::fabs(c.curvature - r.curvature) * GeoTolerance));
   if (a > same && a < 2 * M_PI - same) return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
@@ -1649,7 +1650,9 @@ class Arrangement {
   // Whether a loop of an operand crosses itself. A loop winds round every point 0 times or
   // always the same one way once (touching itself, a spike or a slit of no width keep that)
   // and a crossing breaks that beside the vertex where it crosses: asked beside the loop's
-  // pieces at each vertex it passes more than once.
+  // pieces at each vertex it passes more than once, a merge distance off them (only this loop
+  // is asked: no other boundary lies between), so as to land in the thin sliver that two edges
+  // crossing at a shallow angle leave.
   bool LoopsCross() const {
     std::vector<std::unique_ptr<BoundaryIndex>> index(rings_.size());
     std::vector<long> way(rings_.size(), 0);
@@ -1662,7 +1665,7 @@ class Arrangement {
         for (int m = first; m < last; ++m)
           ends += pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(m)])].ring == p.ring;
         GeoPoint beside[2];
-        if (ends <= 2 || !BesidePoints(p, &beside[0], &beside[1])) continue;
+        if (ends <= 2 || !BesidePoints(p, &beside[0], &beside[1], merge_)) continue;
         auto& loop = index[static_cast<size_t>(p.ring)];
         if (!loop) loop = std::make_unique<BoundaryIndex>(ringLoops_[static_cast<size_t>(p.ring)]);
         for (const GeoPoint& q : beside) {
