@@ -1197,7 +1197,7 @@ class Arrangement {
           events_[static_cast<size_t>(i)].push_back({t, rep_[static_cast<size_t>(v)]});
       }
     }
-    for (size_t i = 0; i < edges_.size(); ++i) OrderEvents(static_cast<int>(i));
+    for (size_t i = 0; i < edges_.size(); ++i) JoinSamePlaces(static_cast<int>(i));
     JoinTouches();
     // Vertices an edge passes in turn and then again: one vertex. Each pass can only join
     // vertices, so the passes end; the budget only bounds the work on pathological input.
@@ -1231,6 +1231,23 @@ class Arrangement {
     if (!std::is_sorted(ev.begin() + 1, ev.end(), earlier))
       std::stable_sort(ev.begin() + 1, ev.end(), earlier);
     ev.push_back(endEv);
+  }
+
+  // Orders the edge's events and makes one vertex of those it meets at one place: vertices
+  // beside it within the cut distance whose feet lie within the merge distance along it (a line
+  // crossing a thin wedge near its foot, the crossings just farther apart than the merge
+  // distance) have no order along it, and each edge through them would run from one to the
+  // other as its rounding has them, the edges of the wedge each its own way.
+  void JoinSamePlaces(int i) {
+    OrderEvents(i);
+    const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+    const auto& ev = events_[static_cast<size_t>(i)];
+    GeoPoint prev, at;
+    for (size_t k = 0; k < ev.size(); ++k, prev = at) {
+      if (!CurveEvalPoint(c, ParamOn(c, ev[k].t), &at)) return;
+      if (k > 0 && Vertex(ev[k - 1].point) != Vertex(ev[k].point) && WithinReach(prev, at, merge_))
+        sets_.Unite(ev[k - 1].point, ev[k].point);
+    }
   }
 
   // A touch is one vertex over the whole way between its two crossings: whatever else either
