@@ -1,9 +1,9 @@
 // Region Booleans on the meetings that once came back silently wrong: a region with an identical
 // copy of itself, copies shifted by less than the tolerance or a little more, circles and slots
 // that touch a rectangle's side from outside or inside at ordinary (not round) sizes, and a
-// circle tangent inside one side that crosses the next. Exact areas where geometry gives them,
-// Clipper's where it does not; and a Boolean that cannot be made returns null with `out` as it
-// was.
+// circle tangent inside one side that crosses the next, a line across a thin wedge near its
+// foot. Exact areas where geometry gives them, Clipper's where it does not; and a Boolean that
+// cannot be made returns null with `out` as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -338,6 +338,43 @@ TEST_F(BooleanDegenerate, StraightBoundariesMeetingAtAVertex) {
       const RegionListPtr out(Apply(op.fn, op.x, op.y));
       ASSERT_NE(out, nullptr);
       EXPECT_NEAR(RegionListArea(out.get()), op.area, 1e-9);
+    }
+  }
+}
+
+// A long line crossing both sides of a thin wedge (0.012 rad) a thousandth from its foot, at the
+// milling resolution: the two crossings lie just farther apart than the tolerance, each within
+// it of the other side. Every Boolean has Clipper's area; the union once failed there, a side of
+// the wedge ending at a crossing nothing left.
+TEST_F(BooleanDegenerate, LineCrossingAThinWedgeNearItsFoot) {
+  const ResolutionGuard milling(1e-6);
+  const struct {
+    const char* what;
+    std::vector<GeoPoint> a, b;
+  } cases[] = {
+      {"a wedge against a plate",
+       {{64, -10}, {64, 0}, {0.25, 0}, {41.25, -0.5}},
+       {{0.5, 63.5}, {0.25, -0.25}, {0.5, -0.25}}},
+      {"a star with a wedge against its quarter-turned copy",
+       {{64, 0}, {0.25, 0.25}, {38.5, 51}, {2.25, 41.25}, {-21.25, 35.25}, {-37.5, 17.5},
+        {-40.75, -6.5}, {-30, -28.25}, {-9.25, -40.25}, {14.75, -38.5}, {33.75, -23.5},
+        {41.25, -0.5}, {0.25, 0}},
+       {{0.5, 63.5}, {0.25, -0.25}, {-50.5, 38}, {-40.75, 1.75}, {-34.75, -21.75}, {-17, -38},
+        {7, -41.25}, {28.75, -30.5}, {40.75, -9.75}, {39, 14.25}, {24, 33.25}, {1, 40.75},
+        {0.5, -0.25}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RegionPtr a(PolyRegion(c.a)), b(PolyRegion(c.b));
+    for (const auto& [op, fn] : {std::pair{JudgeOp::Unite, &UniteRegions},
+                                 std::pair{JudgeOp::Intersect, &IntersectRegions},
+                                 std::pair{JudgeOp::Subtract, &SubtractRegion}}) {
+      SCOPED_TRACE(JudgeOpName(op));
+      double slack = 0;
+      const double theirs = ClipperArea(op, a.get(), b.get(), &slack);
+      const RegionListPtr out(Apply(fn, a.get(), b.get()));
+      EXPECT_NE(out, nullptr);
+      if (out) EXPECT_NEAR(RegionListArea(out.get()), theirs, slack);
     }
   }
 }
