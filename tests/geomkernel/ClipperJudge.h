@@ -1,9 +1,9 @@
 // Clipper as the outside judge of the kernel's region results: regions polygonised for Clipper
 // (arcs as chords within a chord error), Clipper's Booleans on those polygons, the slack the
 // polygonisation allows, a test in long double of a loop's sides crossing finer than its grid,
-// the seeded random shapes the differential tests share (polygons with
-// islands, slots, circles, polygons with bulge arcs, shifted copies) and the seed and case count
-// a run takes from its environment.
+// the seeded random shapes the differential tests share (polygons with islands, slots, circles,
+// polygons with bulge arcs, shifted copies) and the seed and case count a run takes from its
+// environment.
 #pragma once
 
 #include <clipper.hpp>
