@@ -96,7 +96,7 @@ struct RealSide {
   Real r = 0, sweep = 0;
 };
 
-RealSide MakeRealSide(const LoopSide& side, const GeoPoint& origin) {
+RealSide MakeRealSide(const LoopSide& side, RealPoint origin) {
   RealSide r;
   r.s = {Real(side.s.x) - origin.x, Real(side.s.y) - origin.y};
   r.chord = {Real(side.e.x) - side.s.x, Real(side.e.y) - side.s.y};
@@ -184,19 +184,26 @@ bool PassesThrough(const RealSide& side, const RealSide& other, Real t, const st
   return std::fabs(d0) > rounding && std::fabs(d1) > rounding && (d0 > 0) != (d1 > 0);
 }
 
-bool SidesCross(const LoopSide& p, const LoopSide& q) {
-  // Relative to their shared joint, where there is one, so that what lies near it is exact.
-  auto same = [](const GeoPoint& u, const GeoPoint& v) { return u.x == v.x && u.y == v.y; };
-  const GeoPoint origin = same(p.e, q.s) ? p.e : same(q.e, p.s) ? q.e : p.s;
-  const RealSide a = MakeRealSide(p, origin), b = MakeRealSide(q, origin);
-  if (Dot(a.chord, a.chord) == 0 || Dot(b.chord, b.chord) == 0) return false;
+// What a distance of a or b from the other's line or circle must pass to count as reached.
+Real CrossingRounding(const RealSide& a, const RealSide& b) {
   Real extent = 0, radius = 0;
   for (const RealSide* side : {&a, &b}) {
     extent = std::max({extent, Norm(side->s), Norm(side->s + side->chord), side->r});
     if (side->arc) radius = radius == 0 ? side->r : std::min(radius, side->r);
   }
-  const Real rounding = kCrossingRoundingFactor * std::numeric_limits<Real>::epsilon() *
-                        (extent + (radius > 0 ? extent * extent / radius : 0));
+  return kCrossingRoundingFactor * std::numeric_limits<Real>::epsilon() *
+         (extent + (radius > 0 ? extent * extent / radius : 0));
+}
+
+// Whether p and q cross properly; where, in *at.
+bool SidesCross(const LoopSide& p, const LoopSide& q, RealPoint* at) {
+  // Relative to their shared joint, where there is one, so that what lies near it is exact.
+  auto same = [](const GeoPoint& u, const GeoPoint& v) { return u.x == v.x && u.y == v.y; };
+  const GeoPoint o = same(p.e, q.s) ? p.e : same(q.e, p.s) ? q.e : p.s;
+  const RealPoint origin{o.x, o.y};
+  const RealSide a = MakeRealSide(p, origin), b = MakeRealSide(q, origin);
+  if (Dot(a.chord, a.chord) == 0 || Dot(b.chord, b.chord) == 0) return false;
+  const Real rounding = CrossingRounding(a, b);
   const std::vector<RealPoint> meetings = SupportMeetings(a, b);
   std::vector<Real> ta, tb;
   for (const RealPoint& m : meetings) {
@@ -205,9 +212,24 @@ bool SidesCross(const LoopSide& p, const LoopSide& q) {
   }
   for (size_t i = 0; i < meetings.size(); ++i)
     if (ta[i] > 0 && ta[i] < 1 && tb[i] > 0 && tb[i] < 1 && PassesThrough(a, b, ta[i], ta, rounding) &&
-        PassesThrough(b, a, tb[i], tb, rounding))
+        PassesThrough(b, a, tb[i], tb, rounding)) {
+      *at = origin + meetings[i];
       return true;
+    }
   return false;
+}
+
+// Whether side k runs along side m's line or circle through x, inside k: a spike of no width
+// there, whose two strands a side crossing it crosses both at once, as a touch.
+bool RunsAlongAt(const LoopSide& k, const LoopSide& m, RealPoint x) {
+  const RealSide a = MakeRealSide(m, x), b = MakeRealSide(k, x);
+  if (a.arc != b.arc || Dot(b.chord, b.chord) == 0) return false;
+  const Real rounding = CrossingRounding(a, b);
+  const bool along = a.arc ? Norm((a.s - a.sc) - (b.s - b.sc)) <= rounding && std::fabs(a.r - b.r) <= rounding
+                           : std::fabs(SideDistance(a, b.s)) <= rounding &&
+                                 std::fabs(SideDistance(a, b.s + b.chord)) <= rounding;
+  const Real t = SideParam(b, {0, 0});
+  return along && t > 0 && t < 1;
 }
 
 // The loop's sides as it runs; false for a curve other than a line or an arc.
@@ -319,8 +341,14 @@ bool CrossesFinely(const GeoRegion* region) {
 
 bool LoopSidesCross(const std::vector<LoopSide>& sides) {
   for (size_t i = 0; i < sides.size(); ++i)
-    for (size_t j = i + 1; j < sides.size(); ++j)
-      if (SidesCross(sides[i], sides[j])) return true;
+    for (size_t j = i + 1; j < sides.size(); ++j) {
+      RealPoint at;
+      if (!SidesCross(sides[i], sides[j], &at)) continue;
+      bool spike = false;
+      for (size_t k = 0; k < sides.size() && !spike; ++k)
+        spike = k != i && k != j && (RunsAlongAt(sides[k], sides[i], at) || RunsAlongAt(sides[k], sides[j], at));
+      if (!spike) return true;
+    }
   return false;
 }
 

@@ -44,7 +44,8 @@ struct LoopSide {
 /// Whether two sides of the loop cross properly, however shallowly: each passes from one side
 /// of the other's line or circle to the other there, by more than the rounding of long double
 /// arithmetic on their points and bulges (relative to their shared joint), away from their
-/// ends. A touch, tangent or at a vertex, does not count.
+/// ends. A touch, tangent or at a vertex, does not count, nor a side through a spike of no width
+/// (out along a line or circle and back), which crosses both its strands at once.
 bool LoopSidesCross(const std::vector<LoopSide>& sides);
 /// Islands of every region of the list.
 int HoleCount(const GeoList* regions);

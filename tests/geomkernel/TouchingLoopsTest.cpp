@@ -484,7 +484,8 @@ TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
 // a line's end where an arc leaves turning back along it, 6.7e-4 off, and curls back across it
 // 3e-4 from their joint after a sliver 5e-8 deep, crosses; the same arc leaving exactly along
 // the line, or ending on the line after the sliver and the loop leaving on the sliver's side,
-// or a half circle tangent to a side, only touches.
+// or a half circle tangent to a side, only touches; a side through a spike of no width crosses
+// both its strands at once and bounds what it would without the spike.
 TEST_F(TouchingLoops, JudgeTellsAFineCrossingFromATouch) {
   const double depth = 5e-8, r = 0.225;
   // The arc of radius r leaving (0, 0) clockwise at `off` above the +x axis, swept by `sweep`.
@@ -509,6 +510,7 @@ TEST_F(TouchingLoops, JudgeTellsAFineCrossingFromATouch) {
        {0, -std::tan(off / 2), 0, 0},
        false},
       {"half circle tangent to a side", {{0, 0}, {4, 0}, {4, 2}, {3, 1}, {1, 1}, {0, 2}}, {0, 0, 0, -1, 0, 0}, false},
+      {"side through a spike", {{0, 0}, {4, 0}, {4, 2}, {1, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 1}, {0, 1}}, {}, false},
   };
   for (const auto& c : cases) {
     const RegionPtr region(BulgePolygonRegion(c.pts, c.bulges));
