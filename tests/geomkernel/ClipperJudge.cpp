@@ -1,10 +1,12 @@
-// Clipper as the judge of region results, and the seeded shapes the differential tests share.
+// Clipper as the judge of region results, an exact-enough test of a loop's sides crossing, and
+// the seeded shapes the differential tests share.
 #include "ClipperJudge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,200 @@ std::vector<GeoPoint> StarCorners(std::mt19937& rng, const GeoPoint& c, double r
     pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
   }
   return pts;
+}
+
+
+// ---- proper crossings of a loop's sides, from their own definitions -----------------------------
+// A loop may cross itself by far less than Clipper's grid (an arc leaving a line's end turning
+// back along it curls back across it a fraction of a micrometre deep). Two sides cross properly
+// where each passes from one side of the other's line or circle to the other side there, by
+// more than the rounding of long double arithmetic, away from their ends: a touch, tangent or
+// at a vertex, never shows two such sides.
+
+using Real = long double;
+
+struct RealPoint {
+  Real x, y;
+};
+RealPoint operator+(RealPoint a, RealPoint b) { return {a.x + b.x, a.y + b.y}; }
+RealPoint operator-(RealPoint a, RealPoint b) { return {a.x - b.x, a.y - b.y}; }
+RealPoint operator*(Real k, RealPoint a) { return {k * a.x, k * a.y}; }
+Real Dot(RealPoint a, RealPoint b) { return a.x * b.x + a.y * b.y; }
+Real Cross(RealPoint a, RealPoint b) { return a.x * b.y - a.y * b.x; }
+Real Norm(RealPoint a) { return std::sqrt(Dot(a, a)); }
+
+// Multiple of the long double epsilon times the sizes involved that a side's distance from the
+// other's line or circle must pass to count as reached: well above the rounding of the few
+// operations it takes.
+constexpr Real kCrossingRoundingFactor = 1024;
+
+// A side of a loop relative to an origin near it: the line from s to s + chord, or the arc of
+// that chord and bulge, its centre at s - sc, radius r and signed sweep.
+struct RealSide {
+  RealPoint s, chord;
+  bool arc = false;
+  RealPoint sc;  // from the centre to s, from the chord and bulge alone
+  Real r = 0, sweep = 0;
+};
+
+RealSide MakeRealSide(const LoopSide& side, RealPoint origin) {
+  RealSide r;
+  r.s = {Real(side.s.x) - origin.x, Real(side.s.y) - origin.y};
+  r.chord = {Real(side.e.x) - side.s.x, Real(side.e.y) - side.s.y};
+  if (side.bulge == 0) return r;
+  const Real b = side.bulge, half = 0.5L;
+  r.arc = true;
+  // The centre lies off the chord's middle by (1 - b^2) / (4 b) of the chord, to its left for
+  // a counter-clockwise arc.
+  const RealPoint left{-r.chord.y, r.chord.x};
+  r.sc = Real(-1) * (half * r.chord + ((1 - b * b) / (4 * b)) * left);
+  r.r = Norm(r.chord) * (1 + b * b) / (4 * std::fabs(b));
+  r.sweep = 4 * std::atan(b);
+  return r;
+}
+
+// The point of the side at t in [0, 1].
+RealPoint SidePoint(const RealSide& side, Real t) {
+  if (!side.arc) return side.s + t * side.chord;
+  const Real a = side.sweep * t, h = std::sin(a / 2), c1 = -2 * h * h, s1 = std::sin(a);
+  return side.s + RealPoint{c1 * side.sc.x - s1 * side.sc.y, s1 * side.sc.x + c1 * side.sc.y};
+}
+
+// Where q, a point of the side's line or circle, lies along the side (0 at s, 1 at its end).
+Real SideParam(const RealSide& side, RealPoint q) {
+  if (!side.arc) return Dot(q - side.s, side.chord) / Dot(side.chord, side.chord);
+  const RealPoint cq = (q - side.s) + side.sc;
+  Real a = std::atan2(Cross(side.sc, cq), Dot(side.sc, cq));
+  if (side.sweep > 0 && a < 0) a += 2 * Real(M_PI);
+  if (side.sweep < 0 && a > 0) a -= 2 * Real(M_PI);
+  return a / side.sweep;
+}
+
+// Signed distance, near it, of q from the side's line or circle (outside positive).
+Real SideDistance(const RealSide& side, RealPoint q) {
+  const RealPoint d = q - side.s;
+  if (!side.arc) return Cross(side.chord, d) / Norm(side.chord);
+  return (Dot(d, d) + 2 * Dot(d, side.sc)) / (2 * side.r);
+}
+
+// The points the lines or circles of a and b share (none where they coincide or are parallel).
+std::vector<RealPoint> SupportMeetings(const RealSide& a, const RealSide& b) {
+  std::vector<RealPoint> out;
+  if (!a.arc && !b.arc) {
+    const Real den = Cross(a.chord, b.chord);
+    if (den == 0) return out;
+    out.push_back(a.s + (Cross(b.s - a.s, b.chord) / den) * a.chord);
+    return out;
+  }
+  if (a.arc != b.arc) {
+    const RealSide& line = a.arc ? b : a;
+    const RealSide& arc = a.arc ? a : b;
+    // |w + u chord + sc|^2 = r^2 with w from the arc's start to the line's, r^2 = |sc|^2.
+    const RealPoint w = line.s - arc.s;
+    const Real A = Dot(line.chord, line.chord), B = Dot(line.chord, w + arc.sc),
+               C = Dot(w, w) + 2 * Dot(w, arc.sc), disc = B * B - A * C;
+    if (disc < 0) return out;
+    const Real q = -(B + std::copysign(std::sqrt(disc), B));
+    if (q != 0) out.push_back(line.s + (q / A) * line.chord);
+    if (q != 0 && C / q != q / A) out.push_back(line.s + (C / q) * line.chord);
+    return out;
+  }
+  const RealPoint ca = a.s - a.sc, cb = b.s - b.sc, d = cb - ca;
+  const Real dd = Norm(d);
+  if (dd == 0) return out;
+  const Real along = (a.r * a.r - b.r * b.r + dd * dd) / (2 * dd), h2 = a.r * a.r - along * along;
+  if (h2 < 0) return out;
+  const RealPoint foot = ca + (along / dd) * d, off = (std::sqrt(h2) / dd) * RealPoint{-d.y, d.x};
+  out.push_back(foot + off);
+  if (h2 > 0) out.push_back(foot - off);
+  return out;
+}
+
+// Whether, at its meeting at parameter t with the other side's line or circle, `side` passes
+// from one side of that to the other by more than `rounding`: looked at halfway to the
+// neighbouring meetings (or its ends) before and after.
+bool PassesThrough(const RealSide& side, const RealSide& other, Real t, const std::vector<Real>& meetings,
+                   Real rounding) {
+  Real before = 0, after = 1;
+  for (const Real m : meetings) {
+    if (m < t && m > before) before = m;
+    if (m > t && m < after) after = m;
+  }
+  const Real d0 = SideDistance(other, SidePoint(side, (before + t) / 2));
+  const Real d1 = SideDistance(other, SidePoint(side, (t + after) / 2));
+  return std::fabs(d0) > rounding && std::fabs(d1) > rounding && (d0 > 0) != (d1 > 0);
+}
+
+// What a distance of a or b from the other's line or circle must pass to count as reached.
+Real CrossingRounding(const RealSide& a, const RealSide& b) {
+  Real extent = 0, radius = 0;
+  for (const RealSide* side : {&a, &b}) {
+    extent = std::max({extent, Norm(side->s), Norm(side->s + side->chord), side->r});
+    if (side->arc) radius = radius == 0 ? side->r : std::min(radius, side->r);
+  }
+  return kCrossingRoundingFactor * std::numeric_limits<Real>::epsilon() *
+         (extent + (radius > 0 ? extent * extent / radius : 0));
+}
+
+// Whether p and q cross properly; where, in *at.
+bool SidesCross(const LoopSide& p, const LoopSide& q, RealPoint* at) {
+  // Relative to their shared joint, where there is one, so that what lies near it is exact.
+  auto same = [](const GeoPoint& u, const GeoPoint& v) { return u.x == v.x && u.y == v.y; };
+  const GeoPoint o = same(p.e, q.s) ? p.e : same(q.e, p.s) ? q.e : p.s;
+  const RealPoint origin{o.x, o.y};
+  const RealSide a = MakeRealSide(p, origin), b = MakeRealSide(q, origin);
+  if (Dot(a.chord, a.chord) == 0 || Dot(b.chord, b.chord) == 0) return false;
+  const Real rounding = CrossingRounding(a, b);
+  const std::vector<RealPoint> meetings = SupportMeetings(a, b);
+  std::vector<Real> ta, tb;
+  for (const RealPoint& m : meetings) {
+    ta.push_back(SideParam(a, m));
+    tb.push_back(SideParam(b, m));
+  }
+  for (size_t i = 0; i < meetings.size(); ++i)
+    if (ta[i] > 0 && ta[i] < 1 && tb[i] > 0 && tb[i] < 1 && PassesThrough(a, b, ta[i], ta, rounding) &&
+        PassesThrough(b, a, tb[i], tb, rounding)) {
+      *at = origin + meetings[i];
+      return true;
+    }
+  return false;
+}
+
+// Whether side k runs along side m's line or circle through x, inside k: a spike of no width
+// there, whose two strands a side crossing it crosses both at once, as a touch.
+bool RunsAlongAt(const LoopSide& k, const LoopSide& m, RealPoint x) {
+  const RealSide a = MakeRealSide(m, x), b = MakeRealSide(k, x);
+  if (a.arc != b.arc || Dot(b.chord, b.chord) == 0) return false;
+  const Real rounding = CrossingRounding(a, b);
+  const bool along = a.arc ? Norm((a.s - a.sc) - (b.s - b.sc)) <= rounding && std::fabs(a.r - b.r) <= rounding
+                           : std::fabs(SideDistance(a, b.s)) <= rounding &&
+                                 std::fabs(SideDistance(a, b.s + b.chord)) <= rounding;
+  const Real t = SideParam(b, {0, 0});
+  return along && t > 0 && t < 1;
+}
+
+// The loop's sides as it runs; false for a curve other than a line or an arc.
+bool LoopSides(const GeoLoop* loop, std::vector<LoopSide>* sides) {
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoEdge* e = NodeEdge(n);
+    const GeoCurve* c = e->curve;
+    LoopSide side{};
+    if (IsLineCurve(c)) {
+      if (!EdgeStartPoint(e, &side.s) || !EdgeEndPoint(e, &side.e)) return false;
+    } else if (IsArcCurve(c)) {
+      const GeoArc& arc = *CurveArc(c);
+      if (c->start.t == 0 && c->end.t == 1) {
+        side = {ArcStartPoint(arc), ArcEndPoint(arc), arc.bulge};
+      } else if (c->end.t > 1 || !ArcSegmentData(arc, c->start.t, c->end.t, &side.s, &side.e, &side.bulge)) {
+        return false;
+      }
+      if (e->sense < 0) side = {side.e, side.s, -side.bulge};
+    } else {
+      return false;
+    }
+    sides->push_back(side);
+  }
+  return true;
 }
 
 }  // namespace clipper_judge
@@ -137,7 +333,22 @@ bool CrossesFinely(const GeoRegion* region) {
     double area = 0;
     for (const ClipperLib::Path& u : united) area += ClipperLib::Area(u);
     if (std::fabs(std::fabs(area) - std::fabs(ClipperLib::Area(p))) > 100) return true;
+    std::vector<LoopSide> sides;
+    if (LoopSides(NodeLoop(n), &sides) && LoopSidesCross(sides)) return true;
   }
+  return false;
+}
+
+bool LoopSidesCross(const std::vector<LoopSide>& sides) {
+  for (size_t i = 0; i < sides.size(); ++i)
+    for (size_t j = i + 1; j < sides.size(); ++j) {
+      RealPoint at;
+      if (!SidesCross(sides[i], sides[j], &at)) continue;
+      bool spike = false;
+      for (size_t k = 0; k < sides.size() && !spike; ++k)
+        spike = k != i && k != j && (RunsAlongAt(sides[k], sides[i], at) || RunsAlongAt(sides[k], sides[j], at));
+      if (!spike) return true;
+    }
   return false;
 }
 

@@ -1,8 +1,9 @@
 // Clipper as the outside judge of the kernel's region results: regions polygonised for Clipper
 // (arcs as chords within a chord error), Clipper's Booleans on those polygons, the slack the
-// polygonisation allows, the seeded random shapes the differential tests share (polygons with
-// islands, slots, circles, polygons with bulge arcs, shifted copies) and the seed and case count
-// a run takes from its environment.
+// polygonisation allows, a test in long double of a loop's sides crossing finer than its grid,
+// the seeded random shapes the differential tests share (polygons with islands, slots, circles,
+// polygons with bulge arcs, shifted copies) and the seed and case count a run takes from its
+// environment.
 #pragma once
 
 #include <clipper.hpp>
@@ -33,8 +34,19 @@ double RegionPerimeter(const GeoRegion* region);
 /// Whether a loop of the region crosses itself where only chords of a nanometre see it (an arc
 /// leaving a line may curl back across it within a hundredth of a millimetre of their corner):
 /// what it winds round twice, or the other way, counts in its own area but once or not at all,
-/// by more than 100 square nanometres.
+/// by more than 100 square nanometres; or two of its sides cross (LoopSidesCross).
 bool CrossesFinely(const GeoRegion* region);
+/// One side of a loop: from s to e, a line where bulge is 0, else the arc of that bulge.
+struct LoopSide {
+  GeoPoint s, e;
+  double bulge;
+};
+/// Whether two sides of the loop cross properly, however shallowly: each passes from one side
+/// of the other's line or circle to the other there, by more than the rounding of long double
+/// arithmetic on their points and bulges (relative to their shared joint), away from their
+/// ends. A touch, tangent or at a vertex, does not count, nor a side through a spike of no width
+/// (out along a line or circle and back), which crosses both its strands at once.
+bool LoopSidesCross(const std::vector<LoopSide>& sides);
 /// Islands of every region of the list.
 int HoleCount(const GeoList* regions);
 /// Outer contours of a Clipper tree; its holes in *holes.

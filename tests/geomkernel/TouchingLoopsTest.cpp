@@ -3,9 +3,10 @@
 // width), notches (a hole lying along the outer loop), figure-eight loops, strips offset to
 // almost nothing, grids of kissing circles, long wavy outlines of lines and arcs, offsets exactly
 // at a tangency, features of 1e-3 at the milling resolution, circles tangent to a side or to
-// circles, slivers, and loops through one point twice (seeded too). Each family is a table judged by Clipper's area (arcs as chords within
-// the chord error) or by a closed-form area; a failure returned counts as a wrong answer. Each
-// family prints how many of its cases went wrong.
+// circles, slivers, and loops through one point twice (seeded too). Each family is a table
+// judged by Clipper's area (arcs as chords within the chord error) or by a closed-form area; a
+// failure returned counts as a wrong answer. Each family prints how many of its cases went
+// wrong. The judge itself must tell a loop crossing itself far below its grid from a touch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -476,6 +477,45 @@ TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
     if (c.crosses == 1)
       EXPECT_TRUE(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross) << c.name << " offset";
     if (c.crosses == 0) EXPECT_TRUE(shrunk) << c.name << " offset";
+  }
+}
+
+// The judge must tell a loop crossing itself far below Clipper's grid from one touching itself:
+// a line's end where an arc leaves turning back along it, 6.7e-4 off, and curls back across it
+// 3e-4 from their joint after a sliver 5e-8 deep, crosses; the same arc leaving exactly along
+// the line, or ending on the line after the sliver and the loop leaving on the sliver's side,
+// or a half circle tangent to a side, only touches; a side through a spike of no width crosses
+// both its strands at once and bounds what it would without the spike.
+TEST_F(TouchingLoops, JudgeTellsAFineCrossingFromATouch) {
+  const double depth = 5e-8, r = 0.225;
+  // The arc of radius r leaving (0, 0) clockwise at `off` above the +x axis, swept by `sweep`.
+  auto curl = [&](double off, double sweep) {
+    const GeoPoint c{r * std::sin(off), -r * std::cos(off)};
+    const GeoPoint end{c.x - r * std::sin(off - sweep), c.y + r * std::cos(off - sweep)};
+    return std::make_pair(end, -std::tan(sweep / 4));
+  };
+  const double off = 2 * std::asin(std::sqrt(depth / (2 * r)));
+  const auto [crossingEnd, crossingBulge] = curl(off, M_PI / 2);
+  const auto [tangentEnd, tangentBulge] = curl(0, M_PI / 2);
+  const struct {
+    const char* name;
+    std::vector<GeoPoint> pts;
+    std::vector<double> bulges;
+    bool crosses;
+  } cases[] = {
+      {"arc curling back across the line it leaves", {{1, 0}, {0, 0}, crossingEnd}, {0, crossingBulge, 0}, true},
+      {"arc leaving exactly along the line", {{1, 0}, {0, 0}, tangentEnd}, {0, tangentBulge, 0}, false},
+      {"arc curling back onto the line, the loop leaving on its side",
+       {{1, 0}, {0, 0}, {2 * r * std::sin(off), 0}, {0.5, 0.3}},
+       {0, -std::tan(off / 2), 0, 0},
+       false},
+      {"half circle tangent to a side", {{0, 0}, {4, 0}, {4, 2}, {3, 1}, {1, 1}, {0, 2}}, {0, 0, 0, -1, 0, 0}, false},
+      {"side through a spike", {{0, 0}, {4, 0}, {4, 2}, {1, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 1}, {0, 1}}, {}, false},
+  };
+  for (const auto& c : cases) {
+    const RegionPtr region(BulgePolygonRegion(c.pts, c.bulges));
+    ASSERT_TRUE(region) << c.name;
+    EXPECT_EQ(CrossesFinely(region.get()), c.crosses) << c.name;
   }
 }
 
