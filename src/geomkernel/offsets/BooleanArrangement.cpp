@@ -1362,19 +1362,23 @@ class Arrangement {
       // The same vertex again a short way on adds nothing, nor does the way between crossings
       // of touches there; the piece after starts there.
       const bool touch = touching_[static_cast<size_t>(prev.point)] && touching_[static_cast<size_t>(cur.point)];
-      if (a != b || (!touch && LongStretch(c, prev.t, cur.t, a)))
+      if (a != b || (!touch && LongStretch(c, prev, cur, a)))
         if (!AddPiece(i, prev.t, cur.t, a, b)) return false;
       prev = cur;
     }
     return true;
   }
 
-  // Whether the curve between the parameters strays from the vertex (a closed stretch) rather
-  // than staying at it.
-  bool LongStretch(const GeoCurve* c, double t0, double t1, int v) const {
+  // Whether the curve between the events strays from their vertex (a closed stretch) rather
+  // than staying at it. Its middle is measured from its own ends too: a vertex joined from a
+  // chain of points may lie farther than the cut distance from some of them.
+  bool LongStretch(const GeoCurve* c, const Event& from, const Event& to, int v) const {
     GeoPoint m;
-    if (!CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m)) return false;
-    return !WithinReach(m, VertexPoint(v), 2 * cut_);
+    if (!CurveEvalPoint(c, ParamOn(c, 0.5 * (from.t + to.t)), &m)) return false;
+    for (const GeoPoint& p : {VertexPoint(v), points_[static_cast<size_t>(from.point)],
+                              points_[static_cast<size_t>(to.point)]})
+      if (WithinReach(m, p, 2 * cut_)) return false;
+    return true;
   }
 
   bool AddPiece(int i, double t0, double t1, int a, int b) {
