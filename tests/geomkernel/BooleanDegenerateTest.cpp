@@ -2,8 +2,9 @@
 // copy of itself, copies shifted by less than the tolerance or a little more, circles and slots
 // that touch a rectangle's side from outside or inside at ordinary (not round) sizes, and a
 // circle tangent inside one side that crosses the next, a line across a thin wedge near its
-// foot. Exact areas where geometry gives them, Clipper's where it does not; and a Boolean that
-// cannot be made returns null with `out` as it was.
+// foot, a half-circle corner on a side of its turned copy. Exact areas where geometry gives
+// them, Clipper's where it does not; and a Boolean that cannot be made returns null with `out`
+// as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
+#include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/offsets/RegionBoolean.h"
@@ -31,6 +33,21 @@ RegionListPtr Apply(BooleanFn fn, const GeoRegion* a, const GeoRegion* b) {
 double ClipperArea(JudgeOp op, const GeoRegion* a, const GeoRegion* b, double* slack) {
   *slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
   return ClipperBoolean(op, RegionPaths(a), RegionPaths(b)).area;
+}
+
+// Every Boolean of a and b is made and has Clipper's area.
+void ExpectClipperAreas(const GeoRegion* a, const GeoRegion* b) {
+  for (const auto& [op, fn] : {std::pair{JudgeOp::Unite, &UniteRegions}, std::pair{JudgeOp::Intersect, &IntersectRegions},
+                               std::pair{JudgeOp::Subtract, &SubtractRegion}}) {
+    SCOPED_TRACE(JudgeOpName(op));
+    double slack = 0;
+    const double theirs = ClipperArea(op, a, b, &slack);
+    const RegionListPtr out(Apply(fn, a, b));
+    EXPECT_NE(out, nullptr);
+    if (out) {
+      EXPECT_NEAR(RegionListArea(out.get()), theirs, slack);
+    }
+  }
 }
 
 GeoRegion* Rectangle(double x, double y, double w, double h) {
@@ -366,17 +383,25 @@ TEST_F(BooleanDegenerate, LineCrossingAThinWedgeNearItsFoot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RegionPtr a(PolyRegion(c.a)), b(PolyRegion(c.b));
-    for (const auto& [op, fn] : {std::pair{JudgeOp::Unite, &UniteRegions},
-                                 std::pair{JudgeOp::Intersect, &IntersectRegions},
-                                 std::pair{JudgeOp::Subtract, &SubtractRegion}}) {
-      SCOPED_TRACE(JudgeOpName(op));
-      double slack = 0;
-      const double theirs = ClipperArea(op, a.get(), b.get(), &slack);
-      const RegionListPtr out(Apply(fn, a.get(), b.get()));
-      EXPECT_NE(out, nullptr);
-      if (out) EXPECT_NEAR(RegionListArea(out.get()), theirs, slack);
-    }
+    ExpectClipperAreas(a.get(), b.get());
   }
+}
+
+
+// A star with a half-circle corner at (0, -0.25) and its copy turned a quarter and moved down,
+// whose side passes that corner: the meeting points there lie a few hundred-billionths apart and
+// join into one vertex farther than the cut distance from some of them. Every Boolean has
+// Clipper's area; the union once failed there, keeping a stretch of the half circle between two
+// of those points as a loop of no size.
+TEST_F(BooleanDegenerate, HalfCircleCornerOnASideOfItsTurnedCopy) {
+  const RegionPtr a(BulgePolygonRegion({{19.75, 0}, {10.25, 63}, {-20.75, 37}, {-8.5, -1.25}, {-1.5, -64},
+                                        {0, -0.25}, {0.75, 0}, {0.25, 0}},
+                                       {0.125, 0, 0, 0, 0.09375, 1, 0, 0}));
+  ASSERT_NE(a, nullptr);
+  const RegionPtr b(CopyRegion(a.get()));
+  RotateRegion(b.get(), {0, 0}, M_PI / 2);
+  TranslateRegion(b.get(), {0, -3.5});
+  ExpectClipperAreas(a.get(), b.get());
 }
 
 }  // namespace boolean_degenerate_test
