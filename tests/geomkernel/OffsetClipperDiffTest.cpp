@@ -537,13 +537,14 @@ Outcome RunCase(const Case& c) {
           : 3 * JudgeAreaSlack(perimeters);
   if (ListCount(ours.get()) == 0 && theirs > tolerance) return {Outcome::Empty, area, theirs, tolerance};
   if (std::fabs(area - theirs) > tolerance) return {Outcome::AreaOff, area, theirs, tolerance};
-  // Equal areas may still lie in different places: what lies in one offset and not the other.
-  if (closedForm) return RegionsOriented(ours.get()) ? Outcome{Outcome::Agrees, area, theirs, tolerance}
-                                                     : Outcome{Outcome::Misoriented, area, theirs, tolerance};
-  const Paths ourPaths = RegionListPaths(ours.get());
-  const double apart = ClipperBoolean(JudgeOp::Subtract, ourPaths, theirPaths).area +
-                       ClipperBoolean(JudgeOp::Subtract, theirPaths, ourPaths).area;
-  if (apart > tolerance) return {Outcome::ShapeOff, area, apart, tolerance};
+  // Equal areas may still lie in different places: what lies in one offset and not Clipper's
+  // (a closed form has no shape to compare with).
+  if (!closedForm) {
+    const Paths ourPaths = RegionListPaths(ours.get());
+    const double apart = ClipperBoolean(JudgeOp::Subtract, ourPaths, theirPaths).area +
+                         ClipperBoolean(JudgeOp::Subtract, theirPaths, ourPaths).area;
+    if (apart > tolerance) return {Outcome::ShapeOff, area, apart, tolerance};
+  }
   if (!RegionsOriented(ours.get())) return {Outcome::Misoriented, area, theirs, tolerance};
   return {Outcome::Agrees, area, theirs, tolerance};
 }
