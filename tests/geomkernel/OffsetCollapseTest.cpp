@@ -6,9 +6,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "ClipperJudge.h"
 #include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
@@ -58,6 +60,26 @@ TEST_F(OffsetCollapse, ExactStepAgreesWithItsNeighbours) {
     level = next;
   }
   FreeRegionList(level);
+}
+
+// Two corner rounds of a star with long thin spikes, centred a quarter apart on one vertical,
+// shrunk by exactly an eighth: they kiss on the side's offset, where the spike on the right
+// leaves a thin triangle touching the body at that point. Both parts are kept (Clipper's area), at the milling
+// resolution and at the finest (the walk round the body once followed the round into the
+// triangle, traced before it, and the body was lost without a word).
+TEST_F(OffsetCollapse, CornerRoundsKissingOnASideKeepBothParts) {
+  for (double resolution : {1e-6, 1e-12}) {
+    SCOPED_TRACE(resolution);
+    const ResolutionGuard guard;
+    SetResolution(resolution);
+    const RegionPtr r(PolyRegion({{2.75, 0}, {52.5, 0.5}, {0.25, 0.25}, {14.25, 11.25}, {0, 0.25}, {-63.75, 4.75},
+                                  {0, -0.25}, {0.25, 0}}));
+    const RegionListPtr out(OffsetRegion(r.get(), -0.125, nullptr, nullptr));
+    ASSERT_NE(out.get(), nullptr);
+    double perimeter = 0;
+    const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.125, &perimeter);
+    EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+  }
 }
 
 }  // namespace offset_collapse_test

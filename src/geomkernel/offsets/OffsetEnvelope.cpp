@@ -389,6 +389,21 @@ class EnvelopeWalk {
       return span >= 0 && avoided_[static_cast<size_t>(span)] != walk &&
              (onWalk_[static_cast<size_t>(span)] != walk || span == path.front());
     };
+    // The last touch passed where the other way on also lay at the distance: the path's length
+    // there and that way.
+    size_t touchAt = 0;
+    int touchOther = -1;
+    // Into a loop already traced past a touch, the walk had followed the traced part's stretch
+    // from the touch: its own part goes on the touch's other way. False where no touch was passed.
+    auto backToTouch = [&](int* next) {
+      if (touchOther < 0 || touchAt > path.size() || used_[static_cast<size_t>(touchOther)] || !open(touchOther))
+        return false;
+      for (size_t i = touchAt; i < path.size(); ++i) avoided_[static_cast<size_t>(path[i])] = walk;
+      path.resize(touchAt);
+      *next = touchOther;
+      touchOther = -1;
+      return true;
+    };
     step(s);
     for (;;) {
       const int cur = path.back();
@@ -398,9 +413,15 @@ class EnvelopeWalk {
         // Into a loop already traced: the walk led into it, or it meets it where the two touch
         // (parts of the offset meeting at one point) and goes on along its own part.
         if (!ways.touch || !open(ways.other) || used_[static_cast<size_t>(ways.other)] ||
-            !(Depth(ways.other) <= depthTolerance_))
-          return true;
-        next = ways.other;
+            !(Depth(ways.other) <= depthTolerance_)) {
+          if (!backToTouch(&next)) return true;
+        } else {
+          next = ways.other;
+        }
+      } else if (ways.touch && next >= 0 && open(ways.other) && !used_[static_cast<size_t>(ways.other)] &&
+                 Depth(ways.other) <= depthTolerance_) {
+        touchAt = path.size();
+        touchOther = ways.other;
       }
       if (next >= 0 && onWalk_[static_cast<size_t>(next)] == walk && avoided_[static_cast<size_t>(next)] != walk) {
         // Back on this walk: the spans from there on close a loop.
@@ -427,7 +448,7 @@ class EnvelopeWalk {
       if (next < 0) {
         return !ProvesMissingCrossing(path);
       }
-      if (used_[static_cast<size_t>(next)]) return true;
+      if (used_[static_cast<size_t>(next)] && !backToTouch(&next)) return true;
       if (next == path.front()) {
         const Emitted e = EmitLoop(path, made);
         for (int c : path) used_[static_cast<size_t>(c)] = 1;
