@@ -15,6 +15,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/ContourTrace.h"
 #include "document/EntityRecords.h"
 #include "platform/Ui.h"
@@ -36,14 +37,6 @@ struct CutOperation {
   Point2 approach;
   Point2 trace;
 };
-
-void Ask(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flags, int step) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, mask);
-  SetInputFlags(w, flags);
-  ShowDefaultValue(w, false, 0);
-  w.session().step = step;
-}
 
 /// Adds the length, logs the operation where the wire now stands and restarts the command.
 void CloseOperation(TChildForm& w, CamRunState& run, double length) {
@@ -153,14 +146,14 @@ void CutClosedContourCommand(TChildForm& w, const CommandEvent& event) {
   const CutJob job = ProgramCutJob(w.contourList());
   CutOperation& op = s.StepState<CutOperation>();
   switch (s.step) {
-    case 0: Ask(w, "輪郭加工要素を選択して下さい。", kElementMask, 0, 1); return;
+    case 0: DeclareStepAt(w, "輪郭加工要素を選択して下さい。", kElementMask, 0, 1); return;
     case 1:
       if (event != kEventEntityPicked) {
         TheUi().Beep();
         return;
       }
       op.entity = event.pickedEntity;
-      Ask(w, kStartPointPrompt, kPointMask, kInputPoint, 2);
+      DeclareStepAt(w, kStartPointPrompt, kPointMask, kInputPoint, 2);
       return;
     case 2: {
       if (!IsPointEvent(event)) return;
@@ -210,7 +203,7 @@ void CutOpenContourCommand(TChildForm& w, const CommandEvent& event) {
   if (AnsweringStep(w, event)) return;
   const CutJob job = ProgramCutJob(w.contourList());
   switch (w.session().step) {
-    case 0: Ask(w, "開輪郭加工開始直線を選択して下さい。", kPickLines, 0, 1); return;
+    case 0: DeclareStepAt(w, "開輪郭加工開始直線を選択して下さい。", kPickLines, 0, 1); return;
     case 1:
       if (event != kEventEntityPicked) TheUi().Beep();
       else TraceContourFromPick(w, event, 2, true);
@@ -245,7 +238,7 @@ void CutSingleElementCommand(TChildForm& w, const CommandEvent& event) {
   if (AnsweringStep(w, event)) return;
   const CutJob job = ProgramCutJob(w.contourList());
   if (w.session().step == 0) {
-    Ask(w, "加工する単要素（直線＆円＆円弧）を選択して下さい。", kElementMask, 0, 1);
+    DeclareStepAt(w, "加工する単要素（直線＆円＆円弧）を選択して下さい。", kElementMask, 0, 1);
     return;
   }
   if (event != kEventEntityPicked) {
@@ -302,7 +295,7 @@ void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {
   const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    Ask(w, "自動穴加工実行してよいですか？ ｙ/ｎ", 0, kInputYesNo, 1);
+    DeclareStepAt(w, "自動穴加工実行してよいですか？ ｙ/ｎ", 0, kInputYesNo, 1);
     return;
   }
   if (event == kEventNo) {

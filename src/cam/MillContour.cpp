@@ -23,6 +23,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/ContourTrace.h"
 #include "document/EntityRecords.h"
 #include "platform/Ui.h"
@@ -248,7 +249,7 @@ void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan
 
 namespace {
 
-void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { AskStep(w, prompt, mask, 0, 3); }
+void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { DeclareStepAt(w, prompt, mask, 0, 3); }
 
 using MillStep = void (*)(TChildForm&, const CommandEvent&);
 using ApproachCheck = bool (*)(const TChildForm&, std::int32_t, Point2);
@@ -477,7 +478,7 @@ void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCo
         return;
       }
       ContourOperation(w).entity = event.pickedEntity;
-      AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kMillPointMask, kMillPointInput, 4);
+      DeclareStepAt(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kMillPointMask, kMillPointInput, 4);
       return;
     case 4: TakeApproachPoint(w, event, c.checkApproach, c.elementPrompt, c.mask, c.self); return;
     case 5: {

@@ -10,6 +10,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/ContourList.h"
 #include "document/ContourTrace.h"
 #include "document/PointInputList.h"
@@ -95,7 +96,7 @@ bool WriteMouseMillNc(TChildForm& w, MillJob& job, const std::vector<Point2>& po
 void LineMillCommand(TChildForm& w, const CommandEvent& event) {
   const CommandSession& s = w.session();
   MillJob job = ProgramMillJob(w.contourList());
-  const auto askElement = [&w] { AskStep(w, kLinePrompt, kPickLines | kPickArcs, 0, 3); };
+  const auto askElement = [&w] { DeclareStepAt(w, kLinePrompt, kPickLines | kPickArcs, 0, 3); };
   if (s.step < 3) {
     MillSetupSteps(w, job, event, true, kMillInfoLineSteps);
     if (s.step == 3) askElement();
@@ -194,7 +195,7 @@ void MouseMillCommand(TChildForm& w, const CommandEvent& event) {
     MillSetupSteps(w, job, event, true, kMillInfoLineSteps);
     if (s.step != 3) return;
     list.mouseMillPath = true;
-    AskStep(w, "加工座標[1]を入力 して下さい。", kMouseMillMask, kMouseMillInput, 3);
+    DeclareStepAt(w, "加工座標[1]を入力 して下さい。", kMouseMillMask, kMouseMillInput, 3);
     FollowWithToolCircle(w, job.run);
     return;
   }

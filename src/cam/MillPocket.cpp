@@ -15,6 +15,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/ContourTrace.h"
 #include "document/DocumentTolerance.h"
 #include "document/EntityRecords.h"
@@ -368,7 +369,7 @@ PocketResult ComputePocket(TChildForm& w, MillJob& job, const std::vector<Contou
 
 namespace {
 
-void AskPocketElement(TChildForm& w) { AskStep(w, kPocketPrompt, kMillElementMask, 0, 3); }
+void AskPocketElement(TChildForm& w) { DeclareStepAt(w, kPocketPrompt, kMillElementMask, 0, 3); }
 
 void EmptyList(TChildForm& w, const char* warning) {
   if (warning) ShowWarning(warning);
@@ -405,7 +406,7 @@ void PocketCommand(TChildForm& w, const CommandEvent& event) {
           EmptyList(w, kPocketOverflowText);
           return;
         }
-        AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
+        DeclareStepAt(w, kIslandQuestion, 0, kInputYesNo, 5);
         return;
       }
       TraceContourFromPick(w, event, 4);
@@ -431,15 +432,15 @@ void PocketCommand(TChildForm& w, const CommandEvent& event) {
         return;
       }
       for (const ContourSegment& s : traced.Segments()) list.push_back(s);
-      AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
+      DeclareStepAt(w, kIslandQuestion, 0, kInputYesNo, 5);
       return;
     }
     case 5:
       if (event == kEventYes) {
-        AskStep(w, "島要素を選択して下さい", kMillElementMask, 0, 3);
+        DeclareStepAt(w, "島要素を選択して下さい", kMillElementMask, 0, 3);
       } else if (event == kEventNo) {
         if (PocketOutlineHasDuplicate(list)) EmptyList(w, kDuplicateText);
-        else AskStep(w, "開始点を入力して下さい", kMillPointMask, kMillPointInput, 6);
+        else DeclareStepAt(w, "開始点を入力して下さい", kMillPointMask, kMillPointInput, 6);
       } else {
         TheUi().Beep();
       }

@@ -14,6 +14,7 @@
 #include "cam/ToolTableRules.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/StepQuestion.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"
@@ -273,19 +274,11 @@ bool AcceptMillDepth(CamRunState& run, double depth, bool withStop) {
   return true;
 }
 
-void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int32_t flags, int step) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, mask);
-  SetInputFlags(w, flags);
-  ShowDefaultValue(w, false, 0);
-  w.session().step = step;
-}
-
 void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool withStop, int infoMode) {
   CommandSession& s = w.session();
   const std::string stop = withStop ? "。" : "";
   if (s.step == 0) {
-    AskStep(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
+    DeclareStepAt(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
     return;
   }
   // At step 2 the tool-condition dialog's answer comes as event 5 or 6 when it closed later.
@@ -297,7 +290,7 @@ void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool
     }
     if (s.step == 1) {
       if (!AcceptMillToolNumber(job, event.value, withStop)) return;
-      AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
+      DeclareStepAt(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
       return;
     }
     if (!AcceptMillDepth(job.run, event.value, withStop)) return;

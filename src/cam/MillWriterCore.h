@@ -150,9 +150,6 @@ inline constexpr std::int32_t kMillPointMask =
     kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
 inline constexpr std::int32_t kMillPointInput = kInputPair | kInputRightClick | kInputIntersection;
 
-/// Asks for the next input: prompt, PickMask, InputFlags, no default value; step becomes step.
-void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int32_t flags, int step);
-
 /// Steps 0 to 2 of a MILL machining command: the tool number, the depth and the
 /// tool-condition dialog in infoMode (its Cancel restarts the command). The step is 3 once the
 /// dialog was confirmed; the caller then asks for its element.

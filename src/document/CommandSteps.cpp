@@ -19,6 +19,12 @@ void DeclareFirstStep(TChildForm& w, std::string_view prompt, std::int32_t pickM
   ShowDefaultValue(w, false, 0);
 }
 
+void DeclareStepAt(TChildForm& w, std::string_view prompt, std::int32_t pickMask, std::int32_t inputFlags,
+                   std::int32_t step) {
+  DeclareFirstStep(w, prompt, pickMask, inputFlags);
+  w.session().step = step;
+}
+
 bool IsPointEvent(const CommandEvent& event) {
   return event == kEventTyped || event == kEventRightClick || event == kEventEntityPicked ||
          event == kEventIntersection;

@@ -23,6 +23,10 @@ void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
 void DeclareFirstStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
                       std::int32_t inputFlags);
 
+/// The command goes on at step, declared as DeclareFirstStep declares it.
+void DeclareStepAt(TChildForm& w, std::string_view prompt, std::int32_t pickMask, std::int32_t inputFlags,
+                   std::int32_t step);
+
 /// Events that carry a point: typed pair (0), right click (1), entity click (2), intersection
 /// click (3).
 bool IsPointEvent(const CommandEvent& event);
