@@ -3,6 +3,7 @@
 // with plain objects, so every file command runs without a display.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,21 @@ class ShellWindow {
 
   virtual void ZoomExtents() = 0;
   virtual void Redraw() = 0;
+
+  /// Expires when the window has accepted closing.
+  virtual std::weak_ptr<const void> Life() const = 0;
+};
+
+/// A window as a question asked for it holds it until the answer comes: null once the window
+/// closed (its address alone might by then name a window opened later).
+class HeldWindow {
+ public:
+  explicit HeldWindow(ShellWindow* window) : window_(window), life_(window ? window->Life() : std::weak_ptr<const void>()) {}
+  ShellWindow* Get() const { return life_.expired() ? nullptr : window_; }
+
+ private:
+  ShellWindow* window_;
+  std::weak_ptr<const void> life_;
 };
 
 /// The window system of the main window: creation, order, activation and closing of drawing

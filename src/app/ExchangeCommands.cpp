@@ -141,9 +141,9 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
   request.initialFolder = bmiSaveFolder_;
   request.fileName = bmiSaveName_;
   request.confirmOverwrite = false;  // asked afterwards in the program's own words
-  AskForFile(request, true, [this, dialect, window](const std::string& path) {
+  AskForFile(request, true, [this, dialect, held = HeldWindow(window)](const std::string& path) {
     // A window closed while the dialog was open writes nothing, as a cancelled dialog.
-    if (core_.StillOpen(window)) WriteBmi(dialect, window, path);
+    if (ShellWindow* window = held.Get()) WriteBmi(dialect, window, path);
   });
 }
 
@@ -151,12 +151,13 @@ void ExchangeCommands::WriteBmi(BmiDialect dialect, ShellWindow* window, const s
   // The dialogs start from the file chosen, whatever becomes of the writing.
   bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
   bmiSaveName_ = std::filesystem::path(path).filename().string();
-  AskBeforeExport(path, [this, dialect, window, path](ExistingFile existing) {
+  AskBeforeExport(path, [this, dialect, held = HeldWindow(window), path](ExistingFile existing) {
     // A window closed before the overwrite answer writes nothing.
-    if (!core_.StillOpen(window)) return;
+    ShellWindow* open = held.Get();
+    if (!open) return;
     // The path is written as chosen: on a case-sensitive file system another spelling would
     // be another file.
-    const Drawing& drawing = formOf_(window)->drawing();
+    const Drawing& drawing = formOf_(open)->drawing();
     if (dialect == BmiDialect::V121) {
       SymbolFolder symbols(Settings.SymbolFolder);
       WriteBmiV1(drawing, drawing.CurrentPage(), path, existing, &symbols);
@@ -246,13 +247,13 @@ void ExchangeCommands::DxfOutClick(DxfOptionsDialog options) {
   }
   FileDialogRequest request = DxfDialogRequest(dxfFolder_);
   request.confirmOverwrite = false;  // asked afterwards in the program's own words
-  AskForFile(request, true, [this, window, options = std::move(options)](const std::string& path) {
+  AskForFile(request, true, [this, held = HeldWindow(window), options = std::move(options)](const std::string& path) {
     // The path is written as chosen, as the BMI files are.
     dxfFolder_ = FolderOf(path);
     // A file the user may not write is refused before the options are asked for.
-    if (!core_.StillOpen(window) || !WarnUnlessReplaceable(path, kExportFailedText)) return;
-    options([this, window, path](const std::optional<DxfOutOptions>& chosen) {
-      if (chosen && core_.StillOpen(window)) WriteDxf(window, *chosen, path);
+    if (!held.Get() || !WarnUnlessReplaceable(path, kExportFailedText)) return;
+    options([this, held, path](const std::optional<DxfOutOptions>& chosen) {
+      if (ShellWindow* window = held.Get(); window && chosen) WriteDxf(window, *chosen, path);
     });
   });
 }
@@ -263,8 +264,9 @@ void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& option
                        MsgButtons::Ok);
     return;
   }
-  AskBeforeExport(path, [this, window, options, path](ExistingFile existing) {
-    if (!core_.StillOpen(window)) return;  // closed before the overwrite answer
+  AskBeforeExport(path, [this, held = HeldWindow(window), options, path](ExistingFile existing) {
+    ShellWindow* open = held.Get();
+    if (!open) return;  // closed before the overwrite answer
     SymbolFolder symbols(Settings.SymbolFolder);
     TitleFrameFolder titles(Settings.TitleFolder, &ParseValidTitleFrame);
     DxfSources sources;
@@ -272,7 +274,7 @@ void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& option
     sources.titleFrames = &titles;
     sources.titleColor = Settings.TitleColor;
     ApplySettingsToRender(Settings, sources.sizes);
-    WriteDxfFile(formOf_(window)->drawing(), options, sources, path, existing);
+    WriteDxfFile(formOf_(open)->drawing(), options, sources, path, existing);
   });
 }
 

@@ -172,17 +172,13 @@ void MainWindowCore::OpenChosen(const std::string& path) {
   host_.UpdateFileMenus();
 }
 
-bool MainWindowCore::StillOpen(const ShellWindow* window) const {
-  const std::vector<ShellWindow*> windows = host_.Windows();
-  return std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
 void MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
   // A file the user may not write is refused before anything is asked or written.
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  const auto save = [this, window, path] {
+  const auto save = [held = HeldWindow(window), path] {
     // A failed save keeps the modified mark: the changes are still only in memory.
-    if (!StillOpen(window) || !window->Save(path)) return;
+    ShellWindow* window = held.Get();
+    if (!window || !window->Save(path)) return;
     window->SetModified(false);
     window->SetPathConfirmed(true);
   };
@@ -215,17 +211,18 @@ void MainWindowCore::AcSaveAsExecute() {
   request.defaultExtension = kDrawingExtension;
   request.initialFolder = saveFolder_;
   request.confirmOverwrite = false;  // asked below, in the program's own words
-  TheUi().Ask(FileQuestion(request, true), [this, window](const QuestionAnswer& a) {
+  TheUi().Ask(FileQuestion(request, true), [this, held = HeldWindow(window)](const QuestionAnswer& a) {
     // The chosen path is used exactly as chosen: on a case-sensitive file system another
     // spelling would be another file.
-    if (a.Accepted() && StillOpen(window)) SaveAsChosen(window, a.text);
+    if (ShellWindow* window = held.Get(); window && a.Accepted()) SaveAsChosen(window, a.text);
   });
 }
 
 void MainWindowCore::SaveAsChosen(ShellWindow* window, const std::string& path) {
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  const auto save = [this, window, path] {
-    if (!StillOpen(window) || !window->Save(path)) return;
+  const auto save = [this, held = HeldWindow(window), path] {
+    ShellWindow* window = held.Get();
+    if (!window || !window->Save(path)) return;
     window->SetCaption(path);
     window->SetModified(false);
     window->SetPathConfirmed(true);
@@ -252,8 +249,8 @@ void MainWindowCore::DataBasePackClick() {
     TheUi().Beep();
     return;
   }
-  Ask("データベース圧縮しますか。", MsgButtons::OkCancel, [this, window](MsgResult r) {
-    if (r == MsgResult::Ok && StillOpen(window)) PackDrawing(window);
+  Ask("データベース圧縮しますか。", MsgButtons::OkCancel, [this, held = HeldWindow(window)](MsgResult r) {
+    if (ShellWindow* open = held.Get(); open && r == MsgResult::Ok) PackDrawing(open);
   });
 }
 

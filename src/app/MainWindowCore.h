@@ -83,7 +83,6 @@ class MainWindowCore {
   /// open windows + 1, counted up past files that exist and captions in use.
   std::string NewDrawingPath() const;
   /// Whether window is still one of the host's (an answer may come after it closed).
-  bool StillOpen(const ShellWindow* window) const;
 
  private:
   bool Refused(const std::string& message);

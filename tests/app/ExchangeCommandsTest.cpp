@@ -425,7 +425,8 @@ TEST_F(ExchangeCommandsTest, WritingOverAnExistingFileAsksBeforeTheWritingAndNoK
 
 // The overwrite question waits in the main window like the file question before it: nothing is
 // written before its answer, a Yes given after other work writes the window as it then is, a
-// No writes nothing, and a window closed before the answer gets nothing written.
+// No writes nothing, and a window closed before the answer gets nothing written, nor does one
+// opened after it.
 TEST_F(ExchangeCommandsTest, TheOverwriteQuestionAnsweredLaterWritesOnlyAfterYesIntoAWindowStillOpen) {
   test::RecordingUi later;
   later.answerLater = true;
@@ -434,10 +435,12 @@ TEST_F(ExchangeCommandsTest, TheOverwriteQuestionAnsweredLaterWritesOnlyAfterYes
     MsgResult answer;
     bool closeMeanwhile;
     bool written;
+    bool openAnother = false;
   } cases[] = {
       {"yes", MsgResult::Yes, false, true},
       {"no", MsgResult::No, false, false},
       {"yes after the window closed", MsgResult::Yes, true, false},
+      {"yes after the window closed and another opened", MsgResult::Yes, true, false, true},
   };
   for (const WriteRoad& road : WriteRoads()) {
     for (const auto& c : cases) {
@@ -458,6 +461,8 @@ TEST_F(ExchangeCommandsTest, TheOverwriteQuestionAnsweredLaterWritesOnlyAfterYes
       // Other work before the answer: the drawing grows, or its window goes.
       DrawingOf(0).AddCircle(false, 0, 0, 5);
       if (c.closeMeanwhile) host.DiscardWindow(host.Window(0));
+      // Often at the closed one's address.
+      if (c.openAnother) host.NewWindow();
       later.AnswerPending(c.answer);
       EXPECT_TRUE(later.pending.empty());
       EXPECT_EQ(ReadFile(path), c.written ? road.encode(DrawingOf(0)) : "old");

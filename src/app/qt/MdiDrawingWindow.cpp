@@ -97,6 +97,7 @@ void MdiDrawingWindow::closeEvent(QCloseEvent* event) {
     }
   }
   closing_ = true;
+  life_.reset();
   QMdiSubWindow::closeEvent(event);
 }
 

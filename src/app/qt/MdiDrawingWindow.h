@@ -41,6 +41,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   bool Save(const std::string& path) override;
   void ZoomExtents() override;
   void Redraw() override;
+  std::weak_ptr<const void> Life() const override { return life_; }
 
   /// Closes without asking (a window whose drawing failed to load).
   void Discard();
@@ -60,6 +61,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   bool discarding_ = false;
   bool closeAnswered_ = false;  // the close query said yes later: the next close goes through
   bool closing_ = false;
+  std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);  // reset once closing
   int captionNumber_ = 1;  // shown after the caption from 2 on (WindowCaption.h)
 };
 
