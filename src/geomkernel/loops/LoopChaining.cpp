@@ -22,6 +22,10 @@ namespace orvel {
 
 namespace {
 
+// Multiplier of GeoTolerance: the gap between the pieces of an exploded pcurve that a loop
+// built from them bridges.
+constexpr double kPcurveGapTolerances = 10;
+
 struct NestingKey {
   double x;
   EdgeRef ref;
@@ -315,7 +319,7 @@ GeoLoop* BuildLoopFromCurves(GeoRegion* owner, GeoList* curves, GeoCurve* first,
 GeoLoop* LoopFromPcurve(GeoRegion* owner, GeoCurve* pcurve) {
   GeoList* parts = ExplodePcurve(pcurve, nullptr);
   if (!parts) return nullptr;
-  GeoLoop* loop = BuildLoopFromCurves(owner, parts, nullptr, 10 * GeoTolerance);
+  GeoLoop* loop = BuildLoopFromCurves(owner, parts, nullptr, kPcurveGapTolerances * GeoTolerance);
   ListFreeWith(parts, FreeCurveFn);
   return loop;
 }

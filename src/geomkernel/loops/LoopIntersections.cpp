@@ -19,6 +19,10 @@ namespace orvel {
 
 namespace {
 
+// Multiplier of GeoResolution: a crossing of list neighbours within this of both ends' parameters
+// is their common joint.
+constexpr double kJointResolutions = 10;
+
 IntersectionRef* RefAt(const GeoListNode* n) { return static_cast<IntersectionRef*>(ListData(n)); }
 
 /// Appends (a, b, x), taking x; frees x and answers false when no record can be made.
@@ -300,7 +304,7 @@ int LoopPairIntersections(const GeoLoop* a, const GeoLoop* b, GeoList* out) {
 
 int LoopSelfIntersections(const GeoLoop* loop, GeoList* out) {
   if (!loop || !out) return 0;
-  const double joint = 10 * GeoResolution;
+  const double joint = kJointResolutions * GeoResolution;
   int sum = 0;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoEdge* e1 = NodeEdge(n);

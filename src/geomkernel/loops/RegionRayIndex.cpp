@@ -41,7 +41,7 @@ void RegionRayIndex::BuildTree() {
 int RegionRayIndex::FirstRayCount(const GeoPoint& p) const {
   // Each curve passes over the ray when p lies more than the tolerance right of, above or below
   // its box; twice that reach keeps every curve that does not, whatever the rounding.
-  const double reach = 2 * GeoTolerance;
+  const double reach = kReachFactor * GeoTolerance;
   tree_.Collect(GeoBox{p.x - reach, p.y - reach, INFINITY, p.y + reach}, &found_);
   int sum = 0;
   for (int i : found_) {
@@ -85,7 +85,7 @@ int RegionRayIndex::AngleRayCount(const GeoPoint& p, double cs, double sn) const
                  std::max(std::fabs(angleBounds_.ymin - p.y), std::fabs(angleBounds_.ymax - p.y))) +
       1;
   const GeoPoint q{p.x + far * cs, p.y + far * sn};
-  const double m = 2 * GeoTolerance;
+  const double m = kReachFactor * GeoTolerance;
   angleTree_.Collect(
       GeoBox{std::min(p.x, q.x) - m, std::min(p.y, q.y) - m, std::max(p.x, q.x) + m, std::max(p.y, q.y) + m},
       &found_);

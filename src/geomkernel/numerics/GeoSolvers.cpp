@@ -9,6 +9,13 @@
 
 namespace orvel {
 
+// Multiplier of |a| times GeoResolution: a quadratic whose discriminant (of half b) is smaller
+// has one double root.
+constexpr double kDoubleRootSlack = 0.5;
+// Multiplier of GeoResolution: a Bezier quadratic's coefficient (scaled by their sum of sizes)
+// within this of 0 is 0.
+constexpr double kBezierEndResolutions = 10;
+
 int SolveLinear(double a, double b, double* root, int* kind) {
   if (kind) *kind = 0;
   if (std::fabs(a) > GeoTolerance) {
@@ -41,7 +48,7 @@ int SolveQuadratic(double a, double b, double c, double roots[2], int kinds[2]) 
     return 2;
   }
   double h = b / 2, D = h * h - a * c;
-  if (std::fabs(D) < std::fabs(a) * 0.5 * GeoResolution) {
+  if (std::fabs(D) < std::fabs(a) * kDoubleRootSlack * GeoResolution) {
     roots[0] = -h / a;
     kinds[0] = 2;
     return 1;
@@ -61,7 +68,7 @@ int SolveQuadratic(double a, double b, double c, double roots[2], int kinds[2]) 
 }
 
 int SolveBezierQuadratic(double b0, double b1, double b2, double roots[2], int kinds[2]) {
-  const double u = 10 * GeoResolution;
+  const double u = kBezierEndResolutions * GeoResolution;
   kinds[0] = kinds[1] = 0;
   double s = std::fabs(b0) + std::fabs(b1) + std::fabs(b2);
   if (std::fabs(s) <= GeoTolerance) return -1;

@@ -12,9 +12,31 @@
 // GeoTolerance stays GetToleranceFactor() (10) times GeoResolution: SetResolution rescales both.
 // Whoever changes them for a while does so inside a ResolutionGuard (ResolutionGuard.h), which
 // puts all four back when it leaves its scope.
+//
+// Below them, the slacks of the floating-point arithmetic that several rules share: they bound
+// roundings, not distances, so they stay as they are at every resolution.
 #pragma once
 
 namespace orvel {
+
+/// Relative rounding of a coordinate, a distance or a sum of them (EstimatePointDistance's
+/// bound): far above the units in the last place (2.2e-16) a short chain of operations loses.
+inline constexpr double kRelativeRounding = 1e-12;
+/// Relative slack of a quantity got through a long chain (a nearest distance, a curvature, a sum
+/// of turns): far above its rounding, far below any difference the kernel tells apart.
+inline constexpr double kRelativeSlack = 1e-9;
+/// The rounding of one or two operations (a few units in the last place), relative to the size.
+inline constexpr double kOperationRounding = 1e-15;
+/// Relative rounding of a cross product of unit vectors, the unit vectors' own included.
+inline constexpr double kUnitCrossRounding = 1e-14;
+/// How far (radians) the turns of a closed convex loop, summed, may come off one whole turn.
+inline constexpr double kFullTurnSlack = 1e-6;
+/// Multiplier of GeoTolerance by which a box grows to hold whatever lies within the tolerance of
+/// what it bounds, whatever the rounding of the box test.
+inline constexpr double kReachFactor = 2;
+/// Divisor of GeoResolution: an arc whose bulge is within GeoResolution / kFlatBulgeDivisor is
+/// met as its chord, from which it lies less than a resolution of its length away.
+inline constexpr double kFlatBulgeDivisor = 4;
 
 extern double GeoTolerance;
 extern double GeoResolution;

@@ -21,6 +21,10 @@ namespace orvel {
 
 namespace {
 
+// Multiplier of GeoTolerance: how near a chain of a broken offset run must come to itself to be
+// closed at its crossing.
+constexpr double kCloseAtCrossingTolerances = 10;
+
 double DistanceOf(const GeoList* overrides, const void* key, double d) {
   double out = d;
   FindOffsetOverride(overrides, key, d, &out);
@@ -491,12 +495,12 @@ GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
           continue;
         }
         l->parent = R;
-        CloseLoopAtCrossing(l, 10 * GeoTolerance);
+        CloseLoopAtCrossing(l, kCloseAtCrossingTolerances * GeoTolerance);
         ListAppend(result, l);
       } else {
         AppendEdgesToLoop(R, chain);
         ListFree(chain);
-        CloseLoopAtCrossing(R, 10 * GeoTolerance);
+        CloseLoopAtCrossing(R, kCloseAtCrossingTolerances * GeoTolerance);
       }
     }
     ListFree(off);
