@@ -15,10 +15,9 @@ namespace orvel {
 
 namespace {
 
-// Multiplier of GeoTolerance: a ray's crossing this far behind its start, on a curve that
-// touches it, still puts the start on the curve.
+// Times GeoTolerance: a curve touching a ray this far behind its start still holds the start.
 constexpr double kBehindRayTolerances = 10;
-// Multiplier of GeoTolerance: a sub-arc no higher than this over its chord is made its chord.
+// Times GeoTolerance: an arc no higher than this over its chord is flattened to its chord.
 constexpr double kFlatArcTolerances = 2;
 
 const GeoLine& LineOf(const GeoCurve* c) { return *static_cast<const GeoLine*>(c->geometry); }

@@ -17,8 +17,7 @@ namespace orvel {
 
 namespace {
 
-// Beyond this cross product of their unit directions two lines' carriers cross at a point
-// well placed along both: the joint goes there.
+// Above this cross of their unit directions two lines' carriers cross well placed: joined there.
 constexpr double kPlainCrossing = 0.001;
 
 GeoPoint Unit(const GeoPoint& v) {

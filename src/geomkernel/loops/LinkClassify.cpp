@@ -269,8 +269,7 @@ void ClassifyLinkSides(GeoLoop* loop) {
 }
 
 namespace {
-// Within this ratio of cross to dot the atan series below misses the angle by less than 1e-18
-// of it (the first term it leaves out).
+// Within this ratio of cross to dot the atan series below is off by under 1e-18 of the angle.
 constexpr double kSeriesReach = 1e-3;
 // The angle atan2(cross, dot) of a joint's turn. The joints of an offset's lines and arcs are
 // nearly all smooth, where the series of atan(cross / dot) gives the angle to far within the

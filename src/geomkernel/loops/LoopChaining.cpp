@@ -22,8 +22,7 @@ namespace orvel {
 
 namespace {
 
-// Multiplier of GeoTolerance: the gap between the pieces of an exploded pcurve that a loop
-// built from them bridges.
+// Times GeoTolerance: the gaps between an exploded pcurve's pieces that its loop bridges.
 constexpr double kPcurveGapTolerances = 10;
 
 struct NestingKey {

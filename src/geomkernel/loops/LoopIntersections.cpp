@@ -19,8 +19,7 @@ namespace orvel {
 
 namespace {
 
-// Multiplier of GeoResolution: a crossing of list neighbours within this of both ends' parameters
-// is their common joint.
+// Times GeoResolution: list neighbours crossing this near both ends' parameters meet at the joint.
 constexpr double kJointResolutions = 10;
 
 IntersectionRef* RefAt(const GeoListNode* n) { return static_cast<IntersectionRef*>(ListData(n)); }

@@ -21,10 +21,9 @@ namespace orvel {
 
 namespace {
 
-// Fraction of GeoTolerance: a span starting this near the trace's end continues it at once,
-// without a search for the nearest.
+// Fraction of GeoTolerance: a span starting this near the trace's end continues it, unsearched.
 constexpr double kAtOnceTolerance = 0.1;
-// Merge distances within which loops traced from linked pieces that touch are merged.
+// Merge distances within which touching loops traced from linked pieces are merged.
 constexpr double kTracedMergeFactor = 10;
 
 bool ZeroSpan(const GeoLink* a, const GeoLink* b) {

@@ -9,11 +9,9 @@
 
 namespace orvel {
 
-// Multiplier of |a| times GeoResolution: a quadratic whose discriminant (of half b) is smaller
-// has one double root.
+// Times |a| GeoResolution: a quadratic's discriminant (of half b) below it gives a double root.
 constexpr double kDoubleRootSlack = 0.5;
-// Multiplier of GeoResolution: a Bezier quadratic's coefficient (scaled by their sum of sizes)
-// within this of 0 is 0.
+// Times GeoResolution: a Bezier quadratic's coefficient (over their sizes' sum) this near 0 is 0.
 constexpr double kBezierEndResolutions = 10;
 
 int SolveLinear(double a, double b, double* root, int* kind) {

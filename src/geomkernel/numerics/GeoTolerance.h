@@ -19,23 +19,19 @@
 
 namespace orvel {
 
-/// Relative rounding of a coordinate, a distance or a sum of them (EstimatePointDistance's
-/// bound): far above the units in the last place (2.2e-16) a short chain of operations loses.
+/// Relative rounding of a coordinate, distance or sum of them: far above a few operations' loss.
 inline constexpr double kRelativeRounding = 1e-12;
-/// Relative slack of a quantity got through a long chain (a nearest distance, a curvature, a sum
-/// of turns): far above its rounding, far below any difference the kernel tells apart.
+/// Relative slack of what a long chain gives (nearest distance, curvature): far above its rounding.
 inline constexpr double kRelativeSlack = 1e-9;
 /// The rounding of one or two operations (a few units in the last place), relative to the size.
 inline constexpr double kOperationRounding = 1e-15;
 /// Relative rounding of a cross product of unit vectors, the unit vectors' own included.
 inline constexpr double kUnitCrossRounding = 1e-14;
-/// How far (radians) the turns of a closed convex loop, summed, may come off one whole turn.
+/// How far (radians) the summed turns of a closed convex loop may come off one whole turn.
 inline constexpr double kFullTurnSlack = 1e-6;
-/// Multiplier of GeoTolerance by which a box grows to hold whatever lies within the tolerance of
-/// what it bounds, whatever the rounding of the box test.
+/// Times GeoTolerance a box grows by to hold all within the tolerance, however its test rounds.
 inline constexpr double kReachFactor = 2;
-/// Divisor of GeoResolution: an arc whose bulge is within GeoResolution / kFlatBulgeDivisor is
-/// met as its chord, from which it lies less than a resolution of its length away.
+/// An arc of bulge within GeoResolution / kFlatBulgeDivisor lies on its chord: it is met as that.
 inline constexpr double kFlatBulgeDivisor = 4;
 
 extern double GeoTolerance;

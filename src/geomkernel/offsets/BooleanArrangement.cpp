@@ -42,23 +42,19 @@ constexpr double kSameDirection = 1e-10;
 // Pieces leaving a vertex closer than this (radians) in direction are not told apart: not when a
 // side is carried across it, nor where a boundary turns back on itself (a cusp).
 constexpr double kApartAround = 1e-6;
-// Multiplier of GeoTolerance: the distance within which an edge is cut at a vertex.
+// Times GeoTolerance: the distance within which an edge is cut at a vertex.
 constexpr double kCutFactor = 2;
-// Multiplier of GeoTolerance, and of GeoResolution per length, by which the crossing test of two
-// lines reaches past their ends (parallel lines within the tolerance, parameters within the
-// resolution of either carrier).
+// Times GeoTolerance, and GeoResolution per length, that line crossings reach past line ends.
 constexpr double kCrossingReach = 4;
-// A foot's Newton step stops below this, relative to its parameter (less than half a unit in the
-// parameter's last place changes nothing); a parameter beyond kRunOffParam has run off.
+// A foot's Newton step below this, relative to its parameter, changes nothing (under half an ulp).
 constexpr double kFootStepEnd = 1e-16;
+// A foot's parameter past this has run off its curve.
 constexpr double kRunOffParam = 1e6;
-// Curvatures apart by less than this (beside the relative slack) are equal: both all but zero.
+// Curvatures nearer than this, beside the relative slack, are equal (both all but zero).
 constexpr double kCurvatureFloor = 1e-300;
-// Fraction of the merge distance within which an end meets an edge but for the rounding: it
-// keeps its place.
+// Fraction of the merge distance within which an end meets an edge but for rounding (it stays).
 constexpr double kEndRounding = 1e-3;
-// Multiplier of the perimeter times the distance ends were cut and moved by: the area the
-// result's boundary may have moved through.
+// Times the perimeter and the distance ends were cut and moved by: the area the boundary moved.
 constexpr double kMovedAreaFactor = 8;
 // Passes joining the vertices an edge visits back and forth.
 constexpr int kZigzagPasses = 64;

@@ -16,8 +16,7 @@ namespace {
 
 // Relative rounding of summed areas, far above that of the sums themselves.
 constexpr double kAreaRounding = 1e-9;
-// Merge distances by which a result's boundary may lie off the exact offset, per unit of its
-// length: joints closed and ends merged move it that far.
+// Merge distances, per unit of length, that closed joints and merged ends move a boundary by.
 constexpr double kBoundaryShiftMerges = 4;
 
 // The area, per square of the distance, that fills the gap at a corner turning by theta

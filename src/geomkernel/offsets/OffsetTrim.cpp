@@ -21,11 +21,9 @@ namespace orvel {
 
 namespace {
 
-// Multiplier of GeoResolution: two links of neighbouring edges this near each other and the
-// joint are at one vertex.
+// Times GeoResolution: links of neighbouring edges this near each other and the joint share it.
 constexpr double kSameVertexResolutions = 10;
-// A side of a shrunk polygon kept over less of its carrier's parameters than this (a millionth)
-// is replaced by the line between its corners.
+// A shrunk polygon's side kept over less of its carrier's parameters becomes its corners' line.
 constexpr double kSliverSpan = 1e-6;
 
 // The offset test once the nearest point N of the source (on edge r) is known.

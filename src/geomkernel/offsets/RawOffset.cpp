@@ -21,8 +21,7 @@ namespace orvel {
 
 namespace {
 
-// Multiplier of GeoTolerance: how near a chain of a broken offset run must come to itself to be
-// closed at its crossing.
+// Times GeoTolerance: how near a broken offset run's chain must come to itself to close there.
 constexpr double kCloseAtCrossingTolerances = 10;
 
 double DistanceOf(const GeoList* overrides, const void* key, double d) {

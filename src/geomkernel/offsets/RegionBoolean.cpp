@@ -16,8 +16,7 @@ namespace orvel {
 
 namespace {
 
-// Multiplier of GeoResolution: an edge shorter, and narrower across its box, gives no direction
-// a Boolean could follow and is dropped from its operand.
+// Times GeoResolution: an edge shorter and narrower gives a Boolean no direction; it is dropped.
 constexpr double kTinyEdgeResolutions = 100;
 
 // The box grown by m on every side, and by a little more for the rounding of coordinates of

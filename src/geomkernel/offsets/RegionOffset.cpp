@@ -25,11 +25,9 @@ namespace orvel {
 
 namespace {
 
-// Two joined edges whose unit directions' dot product comes within this of -1 turn back at a
-// tangent; within the rounding of one operation of it, right back.
+// Joined edges whose unit directions' dot product comes this near -1 turn back at a tangent.
 constexpr double kTurnBackCosine = 1e-9;
-// Merge distances beside a touch of the offset's boundary at which the loop is offset instead,
-// on either side: past the merge distance, within which the parts that touched would still meet.
+// Merge distances beside a touch of its boundary, either way, at which a loop is offset instead.
 constexpr double kBesideTouchNear = 2.0, kBesideTouchFar = 4.0;
 
 // A result made in a list of its own, appended to out once it is whole (so a failure leaves out
@@ -327,6 +325,7 @@ bool AnyLoopRunsBack(const GeoList* loops) {
 GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, const OffsetAreaRange* range,
                            double* at = nullptr) {
   if (!S->closed || (params && params->overrides)) return nullptr;
+  // By more than the merge distance, within which the parts that touched would still meet.
   for (double k : {kBesideTouchNear * GeoMergeFactor, kBesideTouchFar * GeoMergeFactor,
                    -kBesideTouchNear * GeoMergeFactor, -kBesideTouchFar * GeoMergeFactor}) {
     const double beside = d + std::copysign(k * GeoTolerance, d);
