@@ -19,21 +19,6 @@
 
 namespace orvel {
 
-/// Relative rounding of a coordinate, distance or sum of them: far above a few operations' loss.
-inline constexpr double kRelativeRounding = 1e-12;
-/// Relative slack of what a long chain gives (nearest distance, curvature): far above its rounding.
-inline constexpr double kRelativeSlack = 1e-9;
-/// The rounding of one or two operations (a few units in the last place), relative to the size.
-inline constexpr double kOperationRounding = 1e-15;
-/// Relative rounding of a cross product of unit vectors, the unit vectors' own included.
-inline constexpr double kUnitCrossRounding = 1e-14;
-/// How far (radians) the summed turns of a closed convex loop may come off one whole turn.
-inline constexpr double kFullTurnSlack = 1e-6;
-/// Times GeoTolerance a box grows by to hold all within the tolerance, however its test rounds.
-inline constexpr double kReachFactor = 2;
-/// An arc of bulge within GeoResolution / kFlatBulgeDivisor lies on its chord: it is met as that.
-inline constexpr double kFlatBulgeDivisor = 4;
-
 extern double GeoTolerance;
 extern double GeoResolution;
 extern double GeoFineResolution;
@@ -48,5 +33,20 @@ double GetResolution();
 double GetToleranceFactor();
 double GetMergeFactor();
 void SetMergeFactor(double f);
+
+/// Relative rounding of a coordinate, distance or sum of them: far above a few operations' loss.
+inline constexpr double kRelativeRounding = 1e-12;
+/// Relative slack of a computed distance, sum or curvature: far above its rounding, yet negligible.
+inline constexpr double kRelativeSlack = 1e-9;
+/// The rounding of one or two operations (a few units in the last place), relative to the size.
+inline constexpr double kOperationRounding = 1e-15;
+/// Relative rounding of a cross product of unit vectors, the unit vectors' own included.
+inline constexpr double kUnitCrossRounding = 1e-14;
+/// How far (radians) the summed turns of a closed convex loop may come off one whole turn.
+inline constexpr double kFullTurnSlack = 1e-6;
+/// Times GeoTolerance a box grows by to hold all within the tolerance, however its test rounds.
+inline constexpr double kReachFactor = 2;
+/// An arc of bulge within GeoResolution / kFlatBulgeDivisor lies on its chord: it is met as that.
+inline constexpr double kFlatBulgeDivisor = 4;
 
 }  // namespace orvel

@@ -14,8 +14,6 @@ namespace orvel {
 
 namespace {
 
-// Relative rounding of summed areas, far above that of the sums themselves.
-constexpr double kAreaRounding = 1e-9;
 // Merge distances, per unit of length, that closed joints and merged ends move a boundary by.
 constexpr double kBoundaryShiftMerges = 4;
 
@@ -109,7 +107,7 @@ void AddOffsetAreaRange(OffsetAreaRange* sum, const OffsetAreaRange& loop) {
 bool OffsetAreaWithin(const OffsetAreaRange& range, double area) {
   const double slack =
       kBoundaryShiftMerges * GeoMergeFactor * GeoTolerance * range.lengths +
-      kAreaRounding * (std::fabs(range.low) + std::fabs(range.high) + std::fabs(area));
+      kRelativeSlack * (std::fabs(range.low) + std::fabs(range.high) + std::fabs(area));
   return area >= range.low - slack && area <= range.high + slack;
 }
 
