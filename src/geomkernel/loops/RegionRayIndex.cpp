@@ -110,8 +110,7 @@ void RegionRayIndex::EdgesMeeting(const GeoBox& box, double margin, std::vector<
     *out = edges_;
     return;
   }
-  // Twice the margin survives any rounding of the tree's own box test.
-  const double m = 2 * margin;
+  const double m = kReachFactor * margin;
   tree_.Collect(GeoBox{box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m}, &found_);
   for (int i : found_) out->push_back(edges_[static_cast<size_t>(i)]);
 }

@@ -44,7 +44,7 @@ inline constexpr double kOperationRounding = 1e-15;
 inline constexpr double kUnitCrossRounding = 1e-14;
 /// How far (radians) the summed turns of a closed convex loop may come off one whole turn.
 inline constexpr double kFullTurnSlack = 1e-6;
-/// Times GeoTolerance a box grows by to hold all within the tolerance, however its test rounds.
+/// Times a reach (the tolerance, a margin) a box grows by to hold all within it, however it rounds.
 inline constexpr double kReachFactor = 2;
 /// An arc of bulge within GeoResolution / kFlatBulgeDivisor lies on its chord: it is met as that.
 inline constexpr double kFlatBulgeDivisor = 4;
