@@ -15,6 +15,11 @@ namespace orvel {
 
 namespace {
 
+// Times GeoTolerance: a curve touching a ray this far behind its start still holds the start.
+constexpr double kBehindRayTolerances = 10;
+// Times GeoTolerance: an arc no higher than this over its chord is flattened to its chord.
+constexpr double kFlatArcTolerances = 2;
+
 const GeoLine& LineOf(const GeoCurve* c) { return *static_cast<const GeoLine*>(c->geometry); }
 const GeoArc& ArcOf(const GeoCurve* c) { return *static_cast<const GeoArc*>(c->geometry); }
 
@@ -105,7 +110,7 @@ bool OnMergedTouch(double c0, double c1, double c2, const BulgeArc& arc, double 
     const double t = roots[i];
     if (t < a - res || t > b + res) continue;
     const double dx = ArcPoint(arc, t).x - P.x;
-    if (dx <= tol && dx >= -10 * tol) return true;
+    if (dx <= tol && dx >= -kBehindRayTolerances * tol) return true;
   }
   return false;
 }
@@ -131,7 +136,7 @@ int BulgePieceRay(const BulgeArc& arc, double a, double b, const GeoPoint& P, bo
     if (X - P.x > tol) {
       if (std::fabs(t - a) <= res || std::fabs(t - b) <= res) return kRayAmbiguous;
       sum += kinds[i];
-    } else if (X - P.x >= -10 * tol && flag) {
+    } else if (X - P.x >= -kBehindRayTolerances * tol && flag) {
       return kRayOnCurve;
     }
   }
@@ -303,7 +308,7 @@ bool CurveRightmostPoint(const GeoCurve* c, double* xmax, CurveParam* param) {
   for (int i = 0; i < n; ++i) {
     const ArcPiece& pc = pieces[i];
     double cx, ct;
-    if (std::fabs(pc.arc.bulge) <= res / 4) {
+    if (std::fabs(pc.arc.bulge) <= res / kFlatBulgeDivisor) {
       GeoPoint A = ArcPoint(pc.arc, pc.a), B = ArcPoint(pc.arc, pc.b);
       if (A.x >= B.x) { cx = A.x; ct = pc.a; } else { cx = B.x; ct = pc.b; }
     } else {
@@ -350,12 +355,12 @@ double CurveSize(const GeoCurve* c) {
 
 bool IsCurveShort(GeoCurve* c, double d) {
   // A length plainly over d needs no exact measure.
-  constexpr double kSlack = 1e-12;
   double e;
   if (IsLineCurve(c)) {
     const GeoLine& l = LineOf(c);
     const double span = c->end.t - c->start.t;
-    if (span > 0 && EstimatePointDistance({l.x1, l.y1}, {l.x2, l.y2}, &e) && e * span * (1 - kSlack) > d)
+    if (span > 0 && EstimatePointDistance({l.x1, l.y1}, {l.x2, l.y2}, &e) &&
+        e * span * (1 - kRelativeRounding) > d)
       return false;
     return LineLength(l, c->start.t, c->end.t) <= d;
   }
@@ -365,18 +370,20 @@ bool IsCurveShort(GeoCurve* c, double d) {
   // The whole stored half: the sub-arc's ends are the arc's own (its formula at 0 and 1 gives
   // them, but for the sign of a zero, or fails where the ends are not finite, and then a long
   // chord is not short either).
-  if (c->start.t == 0 && c->end.t == 1 && EstimatePointDistance({g->x1, g->y1}, {g->x2, g->y2}, &e) &&
-      e * (1 - kSlack) > d)
+  if (c->start.t == 0 && c->end.t == 1 &&
+      EstimatePointDistance({g->x1, g->y1}, {g->x2, g->y2}, &e) && e * (1 - kRelativeRounding) > d)
     return false;
   BulgeArc sub;
   BulgeSubArc(*g, c->start.t, c->end.t, &sub);
-  if (EstimatePointDistance({sub.x1, sub.y1}, {sub.x2, sub.y2}, &e) && e * (1 - kSlack) > d) return false;
+  if (EstimatePointDistance({sub.x1, sub.y1}, {sub.x2, sub.y2}, &e) &&
+      e * (1 - kRelativeRounding) > d)
+    return false;
   double L = std::hypot(sub.x2 - sub.x1, sub.y2 - sub.y1);
   if (L > d) return false;
   double bs = sub.bulge;
   double h = L * std::fabs(bs);
   if (h <= (1 - bs * bs) * GeoTolerance) return true;
-  if (h <= 2 * GeoTolerance) {
+  if (h <= kFlatArcTolerances * GeoTolerance) {
     g->bulge = 0;
     UpdateCurveBox(c);
   }

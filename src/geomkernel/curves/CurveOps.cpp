@@ -16,6 +16,10 @@
 namespace orvel {
 
 namespace {
+
+// Above this cross of their unit directions two lines' carriers cross well placed: joined there.
+constexpr double kPlainCrossing = 0.001;
+
 GeoPoint Unit(const GeoPoint& v) {
   GeoPoint u = v;
   NormaliseVector(v, &u);
@@ -51,13 +55,17 @@ GeoPoint NearerBySum(const GeoPoint& x0, const GeoPoint& x1, const GeoPoint& a, 
 // The band is far wider than the rounding of the cross product and of the unit vectors, so a
 // plain answer is the exact one; the squares keep the lengths from being taken.
 int PlainUnitCross(const GeoPoint& v, const GeoPoint& w, double limit) {
-  constexpr double kBand = 1e-14;
+  // Squares between these keep the products below far from underflow and overflow.
+  constexpr double kPlainSquareLow = 1e-100, kPlainSquareHigh = 1e100;
   const double q = v.x * v.x + v.y * v.y, r = w.x * w.x + w.y * w.y;
-  if (!(limit >= 100 * kBand) || !(q >= 1e-100 && q <= 1e100 && r >= 1e-100 && r <= 1e100)) return -1;
+  if (!(limit >= 100 * kUnitCrossRounding) || !(q >= kPlainSquareLow && q <= kPlainSquareHigh &&
+                                                r >= kPlainSquareLow && r <= kPlainSquareHigh))
+    return -1;
   const double c = v.x * w.y - v.y * w.x, c2 = c * c, qr = q * r;
-  const double over = (limit + kBand) * (limit + kBand), under = (limit - kBand) * (limit - kBand);
-  if (c2 > over * qr * (1 + 1e-12)) return 1;
-  if (c2 < under * qr * (1 - 1e-12)) return 0;
+  const double over = (limit + kUnitCrossRounding) * (limit + kUnitCrossRounding),
+               under = (limit - kUnitCrossRounding) * (limit - kUnitCrossRounding);
+  if (c2 > over * qr * (1 + kRelativeRounding)) return 1;
+  if (c2 < under * qr * (1 - kRelativeRounding)) return 0;
   return -1;
 }
 // The arc from F with tangent T to X, reversed when asked; the geometry replaced in place.
@@ -134,7 +142,8 @@ bool ConnectLines(GeoCurve* l1, double fixed1, double moving1, GeoCurve* l2, dou
   int type;
   if (std::fabs(cross) <= GeoResolution && DotProduct(u1, u2) < 0) {
     MidPoint(P1, Q0, &X);
-  } else if ((std::fabs(cross) > 0.001 || (DotProduct(u1, u2) < 0 && std::fabs(cross) > GeoResolution)) &&
+  } else if ((std::fabs(cross) > kPlainCrossing ||
+              (DotProduct(u1, u2) < 0 && std::fabs(cross) > GeoResolution)) &&
              LineLineIntersect(A, B, &tA, &tB, &X, &type, nullptr) == 1) {
     // X is the crossing of the carriers; lines turning nearly right round (a sliver's point)
     // meet there too, not on the line between their far ends, which lie beside each other.

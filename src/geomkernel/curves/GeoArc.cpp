@@ -258,8 +258,8 @@ int BulgeArcAxisRootsWith(const BulgeArc& arc, const ArcHalfSweep& half, int axi
   // over the whole half and far beyond its ends, with a margin the solver's rounding and its
   // resolution tests cannot bridge (while the resolution is far below the margin): it would find
   // no root in reach. Most arcs of an offset are short and turn nowhere near an axis.
-  constexpr double kOneSignMargin = 1e-4;
-  if (GeoResolution <= 1e-9) {
+  constexpr double kOneSignMargin = 1e-4, kFarBelowMargin = 1e-9;
+  if (GeoResolution <= kFarBelowMargin) {
     const double a0 = std::fabs(b0), a1 = std::fabs(b1), a2 = std::fabs(b2), sum = a0 + a1 + a2;
     const bool oneSign = (b0 > 0 && b1 > 0 && b2 > 0) || (b0 < 0 && b1 < 0 && b2 < 0);
     if (oneSign && std::isfinite(sum) && std::min(a0, std::min(a1, a2)) >= kOneSignMargin * sum) return 0;

@@ -19,6 +19,7 @@
 
 #include "geomkernel/loops/GeoLoop.h"
 #include "geomkernel/numerics/GeoBox.h"
+#include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 
@@ -81,15 +82,11 @@ class EdgeBoxTree {
     if (box.xmin > box.xmax) return true;  // only the empty box: an edge's inverted box is untrusted
     double dx = Larger(Larger(box.xmin - p.x, p.x - box.xmax), 0.0);
     double dy = Larger(Larger(box.ymin - p.y, p.y - box.ymax), 0.0);
-    return dx * dx + dy * dy > r * r * (1 + kBeyondSlack);
+    return dx * dx + dy * dy > r * r * (1 + kRelativeSlack);
   }
 
  private:
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  // Relative slack of the squared-distance test: far above the few roundings of the test and
-  // of the caller's own distance (a few units in the last place), far below anything that
-  // matters.
-  static constexpr double kBeyondSlack = 1e-9;
 
   static double Larger(double a, double b) { return a > b ? a : b; }
   /// Comparable measure of a box's distance from p (0 inside); infinite for an empty box.

@@ -59,7 +59,7 @@ int LineHatchCrossings(const GeoLine& line, double t0, double t1, const HatchFam
 
 int ArcHatchCrossings(const BulgeArc& arc, double a, double b, int half, const HatchFamily& f,
                       void* user, GeoList** lists) {
-  if (std::fabs(arc.bulge) <= GeoResolution / 4) {
+  if (std::fabs(arc.bulge) <= GeoResolution / kFlatBulgeDivisor) {
     GeoLine line{arc.x1, arc.y1, arc.x2, arc.y2};
     return LineHatchCrossings(line, a, b, f, user, lists);
   }

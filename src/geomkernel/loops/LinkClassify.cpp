@@ -269,11 +269,13 @@ void ClassifyLinkSides(GeoLoop* loop) {
 }
 
 namespace {
+// Within this ratio of cross to dot the atan series below is off by under 1e-18 of the angle.
+constexpr double kSeriesReach = 1e-3;
 // The angle atan2(cross, dot) of a joint's turn. The joints of an offset's lines and arcs are
 // nearly all smooth, where the series of atan(cross / dot) gives the angle to far within the
 // slack of the convexity test without the library's atan2.
 double TurnAngle(double cross, double dot) {
-  if (dot > 0 && std::fabs(cross) <= 1e-3 * dot) {
+  if (dot > 0 && std::fabs(cross) <= kSeriesReach * dot) {
     const double t = cross / dot, t2 = t * t;
     return t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5)));
   }
@@ -283,10 +285,8 @@ double TurnAngle(double cross, double dot) {
 
 bool IsConvexLoop(const GeoLoop* loop) {
   if (!loop || !loop->closed || ListCount(loop->edges) < 2) return false;
-  // Turns the other way smaller than this are taken as straight on; the whole turn must come
-  // to one round within the second.
+  // Turns the other way smaller than this are taken as straight on.
   constexpr double kTurnSlack = 1e-9;
-  constexpr double kRoundSlack = 1e-6;
   double turned = 0;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     const GeoEdge* e = NodeEdge(n);
@@ -306,7 +306,7 @@ bool IsConvexLoop(const GeoLoop* loop) {
     if (!(turn >= -kTurnSlack)) return false;
     turned += turn;
   }
-  return std::fabs(turned - 2 * std::numbers::pi) <= kRoundSlack;
+  return std::fabs(turned - 2 * std::numbers::pi) <= kFullTurnSlack;
 }
 
 void BuildLinkGraph(GeoRegion* a, GeoRegion* b) {

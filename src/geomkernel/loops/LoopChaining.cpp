@@ -22,6 +22,9 @@ namespace orvel {
 
 namespace {
 
+// Times GeoTolerance: the gaps between an exploded pcurve's pieces that its loop bridges.
+constexpr double kPcurveGapTolerances = 10;
+
 struct NestingKey {
   double x;
   EdgeRef ref;
@@ -315,7 +318,7 @@ GeoLoop* BuildLoopFromCurves(GeoRegion* owner, GeoList* curves, GeoCurve* first,
 GeoLoop* LoopFromPcurve(GeoRegion* owner, GeoCurve* pcurve) {
   GeoList* parts = ExplodePcurve(pcurve, nullptr);
   if (!parts) return nullptr;
-  GeoLoop* loop = BuildLoopFromCurves(owner, parts, nullptr, 10 * GeoTolerance);
+  GeoLoop* loop = BuildLoopFromCurves(owner, parts, nullptr, kPcurveGapTolerances * GeoTolerance);
   ListFreeWith(parts, FreeCurveFn);
   return loop;
 }

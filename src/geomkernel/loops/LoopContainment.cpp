@@ -42,7 +42,7 @@ GeoBox LoopContainment::ReachOf(const GeoPoint& p) {
   // rounding of the box test. A point that is not a number reaches every loop.
   if (!std::isfinite(p.x) || !std::isfinite(p.y))
     return GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
-  const double reach = 2 * GeoTolerance;
+  const double reach = kReachFactor * GeoTolerance;
   return GeoBox{p.x - reach, p.y - reach, p.x + reach, p.y + reach};
 }
 

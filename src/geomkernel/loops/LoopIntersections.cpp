@@ -19,6 +19,9 @@ namespace orvel {
 
 namespace {
 
+// Times GeoResolution: list neighbours crossing this near both ends' parameters meet at the joint.
+constexpr double kJointResolutions = 10;
+
 IntersectionRef* RefAt(const GeoListNode* n) { return static_cast<IntersectionRef*>(ListData(n)); }
 
 /// Appends (a, b, x), taking x; frees x and answers false when no record can be made.
@@ -300,7 +303,7 @@ int LoopPairIntersections(const GeoLoop* a, const GeoLoop* b, GeoList* out) {
 
 int LoopSelfIntersections(const GeoLoop* loop, GeoList* out) {
   if (!loop || !out) return 0;
-  const double joint = 10 * GeoResolution;
+  const double joint = kJointResolutions * GeoResolution;
   int sum = 0;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoEdge* e1 = NodeEdge(n);

@@ -207,9 +207,6 @@ bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t
 
 namespace {
 
-// Relative slack of the entry test below: far above every rounding of the distances compared
-// (a few units in the last place), far below any distance that matters.
-constexpr double kEntrySlack = 1e-9;
 // Radii the entry test tries before the plain walk, each three tolerances and twice the
 // undecided band (about five slacks wide) beyond the last: a candidate within rounding of the
 // first radius lies clear of the next.
@@ -228,7 +225,7 @@ bool LineCarrierBeyond(const GeoEdge* e, const GeoPoint& p, double r) {
   double dist = std::fabs(lx * (p.y - g.y1) - ly * (p.x - g.x1)) / len;
   double reach = std::max({1.0, std::fabs(c->start.t), std::fabs(c->end.t)});
   double size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(g.x1) + std::fabs(g.y1) + std::fabs(g.x2) + std::fabs(g.y2);
-  return dist > r + kEntrySlack * (size * reach + r);
+  return dist > r + kRelativeSlack * (size * reach + r);
 }
 
 }  // namespace
@@ -268,8 +265,9 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
   const double scale = std::fabs(p.x) + std::fabs(p.y);
   int entry = -1, entrySkip = 0;
   for (int attempt = 0; attempt < kEntryAttempts && entry < 0; ++attempt) {
-    const double R0 = nearest + (2 + 3 * attempt) * tol + attempt * kEntryStepSlacks * kEntrySlack * (scale + nearest);
-    const double slack = kEntrySlack * (scale + R0);
+    const double R0 = nearest + (2 + 3 * attempt) * tol +
+                      attempt * kEntryStepSlacks * kRelativeSlack * (scale + nearest);
+    const double slack = kRelativeSlack * (scale + R0);
     const double R = R0 + 8 * slack;
     bool undecided = false;
     entry = tree.VisitInOrder(p, 0, [&] { return R; }, [&](int i) {

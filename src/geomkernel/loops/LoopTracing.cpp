@@ -21,6 +21,11 @@ namespace orvel {
 
 namespace {
 
+// Fraction of GeoTolerance: a span starting this near the trace's end continues it, unsearched.
+constexpr double kAtOnceTolerance = 0.1;
+// Merge distances within which touching loops traced from linked pieces are merged.
+constexpr double kTracedMergeFactor = 10;
+
 bool ZeroSpan(const GeoLink* a, const GeoLink* b) {
   return a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= GeoResolution;
 }
@@ -193,7 +198,7 @@ GeoList* TraceSpans(GeoList* spans, GeoList* out) {
       double bestD = 0;
       for (GeoListNode* n = ListFirst(spans); n; n = ListNext(n)) {
         double d = PointDistance2(static_cast<LinkSpan*>(ListData(n))->startPoint, cur);
-        if (d < 0.1 * GeoTolerance) {
+        if (d < kAtOnceTolerance * GeoTolerance) {
           take = n;
           break;
         }
@@ -312,7 +317,7 @@ GeoList* TraceLinkedLoops(GeoList* pieces, GeoList* out) {
   if (!spans) return out;
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), OffsetSpan, spans);
   TraceSpans(spans, out);
-  double m = 10 * GeoMergeFactor * GeoTolerance;
+  double m = kTracedMergeFactor * GeoMergeFactor * GeoTolerance;
   MergeTouchingLoops(out, remembered, m, m);
   ListFreeWith(spans, FreeSpanFn);
   return out;

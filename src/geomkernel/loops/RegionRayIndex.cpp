@@ -41,7 +41,7 @@ void RegionRayIndex::BuildTree() {
 int RegionRayIndex::FirstRayCount(const GeoPoint& p) const {
   // Each curve passes over the ray when p lies more than the tolerance right of, above or below
   // its box; twice that reach keeps every curve that does not, whatever the rounding.
-  const double reach = 2 * GeoTolerance;
+  const double reach = kReachFactor * GeoTolerance;
   tree_.Collect(GeoBox{p.x - reach, p.y - reach, INFINITY, p.y + reach}, &found_);
   int sum = 0;
   for (int i : found_) {
@@ -85,7 +85,7 @@ int RegionRayIndex::AngleRayCount(const GeoPoint& p, double cs, double sn) const
                  std::max(std::fabs(angleBounds_.ymin - p.y), std::fabs(angleBounds_.ymax - p.y))) +
       1;
   const GeoPoint q{p.x + far * cs, p.y + far * sn};
-  const double m = 2 * GeoTolerance;
+  const double m = kReachFactor * GeoTolerance;
   angleTree_.Collect(
       GeoBox{std::min(p.x, q.x) - m, std::min(p.y, q.y) - m, std::max(p.x, q.x) + m, std::max(p.y, q.y) + m},
       &found_);
@@ -110,8 +110,7 @@ void RegionRayIndex::EdgesMeeting(const GeoBox& box, double margin, std::vector<
     *out = edges_;
     return;
   }
-  // Twice the margin survives any rounding of the tree's own box test.
-  const double m = 2 * margin;
+  const double m = kReachFactor * margin;
   tree_.Collect(GeoBox{box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m}, &found_);
   for (int i : found_) out->push_back(edges_[static_cast<size_t>(i)]);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geomkernel/numerics/GeoBox.h"
+#include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 
@@ -112,9 +113,6 @@ class BoxTree {
     return a.xmin <= q.xmax && q.xmin <= a.xmax && a.ymin <= q.ymax && q.ymin <= a.ymax;
   }
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  // Relative slack of the squared-distance test, far above its rounding: a box is passed over
-  // only when it surely lies beyond the reach.
-  static constexpr double kReachSlack = 1e-9;
   // A coordinate that is not a number leaves its axis at no distance: such a box is not
   // passed over.
   static double AxisGap(double lo, double hi, double v) { return lo > v ? lo - v : v > hi ? v - hi : 0.0; }
@@ -124,7 +122,7 @@ class BoxTree {
   }
   static double Reach(double best, double slack) {
     const double r = best + slack;
-    return r * r * (1 + kReachSlack);
+    return r * r * (1 + kRelativeSlack);
   }
   void Build();
 

@@ -31,11 +31,10 @@ double ManhattanLength(const GeoPoint& v) { return std::fabs(v.x) + std::fabs(v.
 double PointDistance2(const GeoPoint& a, const GeoPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d) {
-  constexpr double kSlack = 1e-12;
   double e;
   if (EstimatePointDistance(a, b, &e)) {
-    if (e * (1 - kSlack) > d) return true;
-    if (e * (1 + kSlack) < d) return false;
+    if (e * (1 - kRelativeRounding) > d) return true;
+    if (e * (1 + kRelativeRounding) < d) return false;
   }
   return PointDistance2(a, b) > d;
 }
@@ -60,10 +59,11 @@ bool UnitCrossExceeds(const GeoPoint& v, const GeoPoint& d, double limit) {
   // The unit vector and the cross product made from it and from the plain root differ by a few
   // units in the last place of |d.x| + |d.y|; far from underflow and overflow a gap of many times
   // that decides. The exact form answers otherwise.
+  constexpr double kPlainSquareLow = 1e-200, kPlainSquareHigh = 1e200;
   const double q = v.x * v.x + v.y * v.y;
-  if (q >= 1e-200 && q <= 1e200) {
+  if (q >= kPlainSquareLow && q <= kPlainSquareHigh) {
     const double e = std::fabs(v.x * d.y - v.y * d.x) / std::sqrt(q);
-    const double slack = 1e-14 * (std::fabs(d.x) + std::fabs(d.y));
+    const double slack = kUnitCrossRounding * (std::fabs(d.x) + std::fabs(d.y));
     if (e - slack > limit) return true;
     if (e + slack < limit) return false;
   }

@@ -52,9 +52,10 @@ inline double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b) {
 /// comparisons that need the exact distance only when they are close; false where the squares
 /// leave the range in which that holds.
 inline bool EstimatePointDistance(const GeoPoint& a, const GeoPoint& b, double* estimate) {
-  const double q = PointDistanceSquared(a, b);
   // Far from underflow and overflow the root is within a few units in the last place of hypot.
-  if (!(q >= 1e-280 && q <= 1e280)) return false;
+  constexpr double kPlainSquareLow = 1e-280, kPlainSquareHigh = 1e280;
+  const double q = PointDistanceSquared(a, b);
+  if (!(q >= kPlainSquareLow && q <= kPlainSquareHigh)) return false;
   *estimate = std::sqrt(q);
   return true;
 }

@@ -9,6 +9,11 @@
 
 namespace orvel {
 
+// Times |a| GeoResolution: a quadratic's discriminant (of half b) below it gives a double root.
+constexpr double kDoubleRootSlack = 0.5;
+// Times GeoResolution: a Bezier quadratic's coefficient (over their sizes' sum) this near 0 is 0.
+constexpr double kBezierEndResolutions = 10;
+
 int SolveLinear(double a, double b, double* root, int* kind) {
   if (kind) *kind = 0;
   if (std::fabs(a) > GeoTolerance) {
@@ -41,7 +46,7 @@ int SolveQuadratic(double a, double b, double c, double roots[2], int kinds[2]) 
     return 2;
   }
   double h = b / 2, D = h * h - a * c;
-  if (std::fabs(D) < std::fabs(a) * 0.5 * GeoResolution) {
+  if (std::fabs(D) < std::fabs(a) * kDoubleRootSlack * GeoResolution) {
     roots[0] = -h / a;
     kinds[0] = 2;
     return 1;
@@ -61,7 +66,7 @@ int SolveQuadratic(double a, double b, double c, double roots[2], int kinds[2]) 
 }
 
 int SolveBezierQuadratic(double b0, double b1, double b2, double roots[2], int kinds[2]) {
-  const double u = 10 * GeoResolution;
+  const double u = kBezierEndResolutions * GeoResolution;
   kinds[0] = kinds[1] = 0;
   double s = std::fabs(b0) + std::fabs(b1) + std::fabs(b2);
   if (std::fabs(s) <= GeoTolerance) return -1;

@@ -39,9 +39,23 @@ constexpr double kSampleFractions[] = {0.5, 0.3275471, 0.6724529, 0.1, 0.9, 0.2,
 // fixes its direction, leave it the same way; their curvature and then their course tell them
 // apart.
 constexpr double kSameDirection = 1e-10;
-// Pieces leaving a vertex closer than this (radians) in direction are not told apart when a
-// side is carried across it.
+// Pieces leaving a vertex closer than this (radians) in direction are not told apart: not when a
+// side is carried across it, nor where a boundary turns back on itself (a cusp).
 constexpr double kApartAround = 1e-6;
+// Times GeoTolerance: the distance within which an edge is cut at a vertex.
+constexpr double kCutFactor = 2;
+// Times GeoTolerance, and GeoResolution per length, that line crossings reach past line ends.
+constexpr double kCrossingReach = 4;
+// A foot's Newton step below this, relative to its parameter, changes nothing (under half an ulp).
+constexpr double kFootStepEnd = 1e-16;
+// A foot's parameter past this has run off its curve.
+constexpr double kRunOffParam = 1e6;
+// Curvatures nearer than this, beside the relative slack, are equal (both all but zero).
+constexpr double kCurvatureFloor = 1e-300;
+// Fraction of the merge distance within which an end meets an edge but for rounding (it stays).
+constexpr double kEndRounding = 1e-3;
+// Times the perimeter and the distance ends were cut and moved by: the area the boundary moved.
+constexpr double kMovedAreaFactor = 8;
 // Passes joining the vertices an edge visits back and forth.
 constexpr int kZigzagPasses = 64;
 // The rank of a crossing's point, behind every edge end's (see AddPoint).
@@ -69,7 +83,7 @@ double CarrierDistance(const GeoCurve* c, const GeoPoint& p) {
   const double across = std::fabs(dx * (p.y - l.y1) - dy * (p.x - l.x1)) / len;
   const double size = std::fabs(l.x1) + std::fabs(l.y1) + std::fabs(l.x2) + std::fabs(l.y2) +
                       std::fabs(p.x) + std::fabs(p.y);
-  return std::max(0.0, across - 1e-12 * size);
+  return std::max(0.0, across - kRelativeRounding * size);
 }
 
 // Whether line f surely does not meet line e: both of f's ends lie on one side of e's carrier,
@@ -83,7 +97,9 @@ bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
   const double c0 = dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1);
   const double c1 = dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1);
   const double margin =
-      (4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size)) * len;
+      (kCrossingReach * GeoTolerance + kCrossingReach * GeoResolution * (len + f.len) +
+       kRelativeRounding * (e.size + f.size)) *
+      len;
   if (!std::isfinite(margin)) return false;
   return (c0 > margin && c1 > margin) || (c0 < -margin && c1 < -margin);
 }
@@ -124,8 +140,8 @@ struct Kept {
 };
 
 GeoBox Grown(const GeoBox& b, double m) {
-  const double slack = m + 1e-12 * std::max({std::fabs(b.xmin), std::fabs(b.ymin),
-                                             std::fabs(b.xmax), std::fabs(b.ymax)});
+  const double slack = m + kRelativeRounding * std::max({std::fabs(b.xmin), std::fabs(b.ymin),
+                                                         std::fabs(b.xmax), std::fabs(b.ymax)});
   return GeoBox{b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack};
 }
 
@@ -148,15 +164,15 @@ bool FootParam(const GeoCurve* c, const GeoPoint& p, double* t) {
   for (int k = 0; k < 4; ++k) {
     GeoPoint d[3];
     // A step that ran off (an arc's parameter far round from its ends) has found no foot.
-    if (!(std::fabs(u) < 1e6) || !CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
+    if (!(std::fabs(u) < kRunOffParam) || !CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
     const GeoPoint q{d[0].x - p.x, d[0].y - p.y};
     const double f = DotProduct(q, d[1]), df = DotProduct(d[1], d[1]) + DotProduct(q, d[2]);
     if (!(std::fabs(df) > 0)) break;
     const double step = f / df;
     u -= step;
-    if (std::fabs(step) <= 1e-16 * (1 + std::fabs(u))) break;
+    if (std::fabs(step) <= kFootStepEnd * (1 + std::fabs(u))) break;
   }
-  if (!(std::fabs(u) < 1e6)) return false;
+  if (!(std::fabs(u) < kRunOffParam)) return false;
   *t = u;
   return true;
 }
@@ -428,7 +444,8 @@ class BoundaryIndex {
     // farther than the whole boundary's far corner.
     const double far = std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin) +
                        (all_.xmax - all_.xmin) + (all_.ymax - all_.ymin);
-    const double slack = 2e-9 * far + 2e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
+    const double slack =
+        2 * kRelativeSlack * far + 2 * kOperationRounding * (1 + std::fabs(p.x) + std::fabs(p.y));
     measured_.clear();
     auto measure = [&](int i) {
       measured_.push_back(NearestOn(i, p));
@@ -458,7 +475,8 @@ class BoundaryIndex {
     if (best <= onTol) return kPointOnBoundary;
     // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
     // loops touch) may tell different sides: then the whole boundary is asked.
-    const double tie = best * (1 + 1e-9) + 1e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
+    const double tie =
+        best * (1 + kRelativeSlack) + kOperationRounding * (1 + std::fabs(p.x) + std::fabs(p.y));
     int verdict = kPointUndecided;
     for (const Nearest& n : measured_) {
       if (!(n.dist <= tie)) continue;
@@ -516,7 +534,7 @@ class BoundaryIndex {
       const GeoPoint q{p.x - v.x, p.y - v.y};
       return CrossProduct(tIn, q) > 0 ? kPointInside : kPointOutside;
     }
-    if (M_PI - std::fabs(turn) > 1e-6) return turn > 0 ? kPointOutside : kPointInside;
+    if (M_PI - std::fabs(turn) > kApartAround) return turn > 0 ? kPointOutside : kPointInside;
     // A cusp (the tip of a spike or a slit of no width above all): only the winding of the
     // whole boundary tells whether it stands out or cuts in.
     return kPointUndecided;
@@ -748,7 +766,7 @@ struct Course {
 int BendOrder(const Course& a, const Course& b) {
   const double scale = std::max(std::fabs(a.curvature), std::fabs(b.curvature));
   const double dk = b.curvature - a.curvature;
-  if (std::fabs(dk) > 1e-9 * scale + 1e-300) return dk > 0 ? 1 : -1;
+  if (std::fabs(dk) > kRelativeSlack * scale + kCurvatureFloor) return dk > 0 ? 1 : -1;
   const double cross = CrossProduct(a.chord, b.chord);
   if (cross != 0) return cross > 0 ? 1 : -1;
   return 0;
@@ -857,7 +875,7 @@ class Arrangement {
   // The result regions appended to out; false (nothing appended) when none can be made right.
   bool Run(GeoList* out) {
     merge_ = GeoTolerance;
-    cut_ = 2 * GeoTolerance;
+    cut_ = kCutFactor * GeoTolerance;
     if (!CollectEdges() || !FindVertices() || !CutPieces()) return false;
     if (!DecideStretches()) return false;
     GeoList* result = ListNew();
@@ -1023,7 +1041,7 @@ class Arrangement {
       // neighbours in its loop, in order (the near edges hold no lines whose ends lie clear of
       // each other's carrier: those cross nowhere).
       near.clear();
-      const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
+      const GeoBox query = Grown(e.curve->box, kReachFactor * GeoTolerance);
       for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1];
            ++k) {
         const int j = near_[static_cast<size_t>(k)];
@@ -1148,7 +1166,7 @@ class Arrangement {
       if (len <= most) return;
       most = len;
       // Ends that meet the edge but for the rounding keep their places.
-      if (!WithinReach(points_[at], onto, 1e-3 * merge_)) points_[at] = onto;
+      if (!WithinReach(points_[at], onto, kEndRounding * merge_)) points_[at] = onto;
     };
     for (const auto& [a, b, other, span] : touches_)
       for (const int i : {owner_[static_cast<size_t>(a)], other}) {
@@ -2007,7 +2025,7 @@ class Arrangement {
       area += a;
     }
     // Ends moved onto their vertices move the boundary by as much.
-    const double slack = 8 * (cut_ + moved_) * perimeter + 1e-12 * scale;
+    const double slack = kMovedAreaFactor * (cut_ + moved_) * perimeter + kRelativeRounding * scale;
     switch (op_) {
       case BooleanOp::Unite:
         return area >= largest - slack && area <= sum + slack;
@@ -2256,7 +2274,7 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   if (!outer) return true;
   // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
   // own tests, which only costs an engine run where loops come that near.
-  const double reach = 4 * GeoTolerance;
+  const double reach = 2 * kCutFactor * GeoTolerance;
   // Only arcs are asked the engine's intersection.
   GeoList* xs = anyArc ? ListNew() : nullptr;
   if (anyArc && !xs) return true;

@@ -14,8 +14,8 @@ namespace orvel {
 
 namespace {
 
-// Relative rounding of summed areas, far above that of the sums themselves.
-constexpr double kAreaRounding = 1e-9;
+// Merge distances, per unit of length, that closed joints and merged ends move a boundary by.
+constexpr double kBoundaryShiftMerges = 4;
 
 // The area, per square of the distance, that fills the gap at a corner turning by theta
 // towards the gap: the round corner's sector, or the polygon the corner style cuts round it
@@ -23,7 +23,7 @@ constexpr double kAreaRounding = 1e-9;
 double CornerFan(double theta, const OffsetParams* params) {
   const int style = params ? params->cornerStyle : 0;
   if (style == 0) return theta / 2;
-  if (style == 1 && theta < std::numbers::pi * (1 - 1e-9)) return std::tan(theta / 2);
+  if (style == 1 && theta < std::numbers::pi * (1 - kRelativeSlack)) return std::tan(theta / 2);
   return 2 * std::tan(theta / 4);
 }
 
@@ -105,8 +105,9 @@ void AddOffsetAreaRange(OffsetAreaRange* sum, const OffsetAreaRange& loop) {
 }
 
 bool OffsetAreaWithin(const OffsetAreaRange& range, double area) {
-  const double slack = 4 * GeoMergeFactor * GeoTolerance * range.lengths +
-                       kAreaRounding * (std::fabs(range.low) + std::fabs(range.high) + std::fabs(area));
+  const double slack =
+      kBoundaryShiftMerges * GeoMergeFactor * GeoTolerance * range.lengths +
+      kRelativeSlack * (std::fabs(range.low) + std::fabs(range.high) + std::fabs(area));
   return area >= range.low - slack && area <= range.high + slack;
 }
 

@@ -21,6 +21,11 @@ namespace orvel {
 
 namespace {
 
+// Times GeoResolution: links of neighbouring edges this near each other and the joint share it.
+constexpr double kSameVertexResolutions = 10;
+// A shrunk polygon's side kept over less of its carrier's parameters becomes its corners' line.
+constexpr double kSliverSpan = 1e-6;
+
 // The offset test once the nearest point N of the source (on edge r) is known.
 bool IsAtOffsetFrom(const EdgeRef& r, const GeoPoint& N, double distance, const OffsetParams* params,
                     const GeoPoint& p) {
@@ -167,7 +172,7 @@ bool LinksAtSameVertex(const GeoLink* a, const GeoLink* b, double eps) {
 bool IsOverlapEnd(const GeoLink* l) { return l->flags & (LinkOppositeStart | LinkOppositeEnd); }
 
 bool CleanOffsetLinks(GeoLoop* piece) {
-  const double eps = 10 * GeoResolution;
+  const double eps = kSameVertexResolutions * GeoResolution;
   for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n)) {
     GeoLink* a = NodeLink(n);
     GeoLink* b = NodeLink(ListNext(n));
@@ -399,7 +404,7 @@ bool PlanShrunkPolygon(const GeoLoop* source, const OffsetParams* params, const 
     if (!(sine <= -kShrunkCornerSine)) return false;
     turned += std::atan2(sine, u.x * v.x + u.y * v.y);
   }
-  if (!(std::fabs(turned + 2 * std::numbers::pi) <= 1e-6)) return false;
+  if (!(std::fabs(turned + 2 * std::numbers::pi) <= kFullTurnSlack)) return false;
   // Per side, the parameters of its crossings with the side before and the side after; corner i
   // is where side i meets side i + 1.
   std::vector<double> before(n), after(n);
@@ -446,7 +451,7 @@ void JoinShrunkPolygon(const ShrunkPolygon& plan, GeoList* pieces) {
   for (std::size_t i = 0; i < n; ++i) {
     GeoEdge* e = plan.sides[i];
     SetCurveRangeT(e->curve, plan.ranges[i].first, plan.ranges[i].second);
-    if (plan.ranges[i].second - plan.ranges[i].first >= 1e-6) continue;
+    if (plan.ranges[i].second - plan.ranges[i].first >= kSliverSpan) continue;
     const GeoPoint &from = plan.corners[(i + n - 1) % n], &to = plan.corners[i];
     if (GeoCurve* line = e->sense < 0 ? NewLineCurve(to, from) : NewLineCurve(from, to)) {
       FreeCurve(e->curve);

@@ -21,6 +21,9 @@ namespace orvel {
 
 namespace {
 
+// Times GeoTolerance: how near a broken offset run's chain must come to itself to close there.
+constexpr double kCloseAtCrossingTolerances = 10;
+
 double DistanceOf(const GeoList* overrides, const void* key, double d) {
   double out = d;
   FindOffsetOverride(overrides, key, d, &out);
@@ -491,12 +494,12 @@ GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
           continue;
         }
         l->parent = R;
-        CloseLoopAtCrossing(l, 10 * GeoTolerance);
+        CloseLoopAtCrossing(l, kCloseAtCrossingTolerances * GeoTolerance);
         ListAppend(result, l);
       } else {
         AppendEdgesToLoop(R, chain);
         ListFree(chain);
-        CloseLoopAtCrossing(R, 10 * GeoTolerance);
+        CloseLoopAtCrossing(R, kCloseAtCrossingTolerances * GeoTolerance);
       }
     }
     ListFree(off);

@@ -16,11 +16,14 @@ namespace orvel {
 
 namespace {
 
+// Times GeoResolution: an edge shorter and narrower gives a Boolean no direction; it is dropped.
+constexpr double kTinyEdgeResolutions = 100;
+
 // The box grown by m on every side, and by a little more for the rounding of coordinates of
 // its size, so that whatever lies within m of the box by the kernel's tests meets it.
 GeoBox GrownBox(const GeoBox& b, double m) {
-  const double slack = m + 1e-12 * std::max({std::fabs(b.xmin), std::fabs(b.ymin),
-                                             std::fabs(b.xmax), std::fabs(b.ymax)});
+  const double slack = m + kRelativeRounding * std::max({std::fabs(b.xmin), std::fabs(b.ymin),
+                                                         std::fabs(b.xmax), std::fabs(b.ymax)});
   return GeoBox{b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack};
 }
 
@@ -56,7 +59,7 @@ GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BooleanOp op) {
 
 void RemoveTinyEdges(GeoRegion* region) {
   if (!region) return;
-  const double tiny = 100 * GeoResolution;
+  const double tiny = kTinyEdgeResolutions * GeoResolution;
   for (GeoListNode* ln = ListFirst(region->loops); ln; ln = ListNext(ln)) {
     GeoLoop* l = NodeLoop(ln);
     for (GeoListNode* n = ListFirst(l->edges); n && ListCount(l->edges) > 1;) {
@@ -116,7 +119,7 @@ GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out) {
   std::vector<int> near;
   for (int i = 0; i < count; ++i) {
     if (!FirstLoop(regions[static_cast<size_t>(i)])) continue;
-    tree.Collect(GrownBox(boxes[static_cast<size_t>(i)], 2 * GeoTolerance), &near);
+    tree.Collect(GrownBox(boxes[static_cast<size_t>(i)], kReachFactor * GeoTolerance), &near);
     for (int j : near) {
       if (j == i || !FirstLoop(regions[static_cast<size_t>(j)]) ||
           !BoxesOverlapTol(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>(j)]))

@@ -25,6 +25,11 @@ namespace orvel {
 
 namespace {
 
+// Joined edges whose unit directions' dot product comes this near -1 turn back at a tangent.
+constexpr double kTurnBackCosine = 1e-9;
+// Merge distances beside a touch of its boundary, either way, at which a loop is offset instead.
+constexpr double kBesideTouchNear = 2.0, kBesideTouchFar = 4.0;
+
 // A result made in a list of its own, appended to out once it is whole (so a failure leaves out
 // as it was), or handed back as the new list when there is no out.
 GeoList* HandOver(GeoList* result, GeoList* out) {
@@ -296,11 +301,11 @@ bool AnyLoopRunsBack(const GeoList* loops) {
       GeoListNode* next = ListNext(n) ? ListNext(n) : (loop->closed ? ListFirst(loop->edges) : nullptr);
       const GeoEdge *before = NodeEdge(n), *after = next ? NodeEdge(next) : nullptr;
       GeoPoint a, b;
-      if (!after || after == before || !EdgeEndTangent(before, &a) || !EdgeStartTangent(after, &b) ||
-          !NormaliseVector(a, &a) || !NormaliseVector(b, &b) || DotProduct(a, b) > -1 + 1e-9 ||
-          !MayRunAlong(before, after))
+      if (!after || after == before || !EdgeEndTangent(before, &a) ||
+          !EdgeStartTangent(after, &b) || !NormaliseVector(a, &a) || !NormaliseVector(b, &b) ||
+          DotProduct(a, b) > -1 + kTurnBackCosine || !MayRunAlong(before, after))
         continue;
-      if (DotProduct(a, b) < -1 + 1e-15) return true;
+      if (DotProduct(a, b) < -1 + kOperationRounding) return true;
       GeoPoint m, foot;
       const bool beforeShorter = CurveLength(before->curve) < CurveLength(after->curve);
       if (EdgeMidPoint(beforeShorter ? before : after, &m) &&
@@ -321,7 +326,8 @@ GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, con
                            double* at = nullptr) {
   if (!S->closed || (params && params->overrides)) return nullptr;
   // By more than the merge distance, within which the parts that touched would still meet.
-  for (double k : {2.0 * GeoMergeFactor, 4.0 * GeoMergeFactor, -2.0 * GeoMergeFactor, -4.0 * GeoMergeFactor}) {
+  for (double k : {kBesideTouchNear * GeoMergeFactor, kBesideTouchFar * GeoMergeFactor,
+                   -kBesideTouchNear * GeoMergeFactor, -kBesideTouchFar * GeoMergeFactor}) {
     const double beside = d + std::copysign(k * GeoTolerance, d);
     for (Trim how : {Trim::Envelope, Trim::Classified}) {
       GeoList* result = ListNew();
