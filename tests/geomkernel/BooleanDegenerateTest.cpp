@@ -2,9 +2,9 @@
 // copy of itself, copies shifted by less than the tolerance or a little more, circles and slots
 // that touch a rectangle's side from outside or inside at ordinary (not round) sizes, and a
 // circle tangent inside one side that crosses the next, a line across a thin wedge near its
-// foot, a half-circle corner on a side of its turned copy. Exact areas where geometry gives
-// them, Clipper's where it does not; and a Boolean that cannot be made returns null with `out`
-// as it was.
+// foot, a half-circle corner on a side of its turned copy, a region in front of a tip whose
+// arcs cross again beside it. Exact areas where geometry gives them, Clipper's where it does
+// not; and a Boolean that cannot be made returns null with `out` as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -387,6 +387,17 @@ TEST_F(BooleanDegenerate, LineCrossingAThinWedgeNearItsFoot) {
   }
 }
 
+
+// Two half circles under a star meet at a tip whose sides cross again 3 micrometres below it,
+// leaving a lobe no drawing shows; a small region in front of the tip lies inside the star.
+// Every Boolean has Clipper's area: the tip's turn, read the lobe's way round, once put the
+// small region outside, and the union counted it twice.
+TEST_F(BooleanDegenerate, RegionInFrontOfATipWhoseArcsCrossBesideIt) {
+  const RegionPtr a(BulgePolygonRegion({{32.75, 0}, {32.75, 0.5}, {-8.5, 23.5}, {-24.25, -5.75}, {0.5, -3.25}},
+                                       {-1, 0, 0, 1, 1}));
+  const RegionPtr b(BulgePolygonRegion({{0.25, 0}, {0, 0.5}, {-0.25, 0}}, {0, 0.375, 0}));
+  ExpectClipperAreas(a.get(), b.get());
+}
 
 // A star with a half-circle corner at (0, -0.25) and its copy turned a quarter and moved down,
 // whose side passes that corner: the meeting points there lie a few hundred-billionths apart and

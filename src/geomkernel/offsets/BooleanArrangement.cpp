@@ -480,7 +480,7 @@ class BoundaryIndex {
     int verdict = kPointUndecided;
     for (const Nearest& n : measured_) {
       if (!(n.dist <= tie)) continue;
-      const int c = Side(n, p);
+      const int c = Side(n, p, onTol);
       if (verdict == kPointUndecided) verdict = c;
       else if (c != verdict) return Winding(p, onTol);
     }
@@ -516,7 +516,7 @@ class BoundaryIndex {
   };
 
   // The side the edge's nearest point tells.
-  static int Side(const Nearest& best, const GeoPoint& p) {
+  static int Side(const Nearest& best, const GeoPoint& p, double onTol) {
     if (!best.edge) return kPointUndecided;
     if (best.where == 0) return best.left ? kPointInside : kPointOutside;
     // Nearest at a joint: only a point outside a corner the boundary turns left at, or inside
@@ -529,6 +529,10 @@ class BoundaryIndex {
         !(best.where > 0 ? EdgeEndPoint(best.edge, &v) : EdgeStartPoint(best.edge, &v)) ||
         !NormaliseVector(tIn, &tIn) || !NormaliseVector(tOut, &tOut))
       return best.left ? kPointInside : kPointOutside;
+    // Two curves leaving a sharp tip that cross again beside it (a lobe finer than a drawing
+    // shows) have their order there the other way round from past the crossing: the corner's
+    // turn then tells the lobe's side, not the loop's.
+    if (CrossPastJoint(in, out, v, onTol)) return kPointUndecided;
     const double turn = std::atan2(CrossProduct(tIn, tOut), DotProduct(tIn, tOut));
     if (std::fabs(turn) <= kSameDirection) {
       const GeoPoint q{p.x - v.x, p.y - v.y};
@@ -538,6 +542,28 @@ class BoundaryIndex {
     // A cusp (the tip of a spike or a slit of no width above all): only the winding of the
     // whole boundary tells whether it stands out or cuts in.
     return kPointUndecided;
+  }
+
+  // Whether edge `in` and the next edge `out`, meeting at joint v, meet again inside both
+  // farther than tol from their ends. Two lines meet only at the joint.
+  static bool CrossPastJoint(const GeoEdge* in, const GeoEdge* out, const GeoPoint& v, double tol) {
+    if (in->curve->kind == kCurveLine && out->curve->kind == kCurveLine) return false;
+    GeoList* xs = ListNew();
+    if (!xs) return false;
+    GeoPoint a, b;
+    const bool ends = EdgeStartPoint(in, &a) && EdgeEndPoint(out, &b);
+    IntersectCurves(in->curve, out->curve, xs);
+    bool cross = false;
+    for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+      const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+      cross = cross || (ends && x->t1 >= in->curve->start.t && x->t1 <= in->curve->end.t &&
+                        x->t2 >= out->curve->start.t && x->t2 <= out->curve->end.t &&
+                        PointDistance2(x->pt, v) > tol && PointDistance2(x->pt, a) > tol &&
+                        PointDistance2(x->pt, b) > tol);
+      FreeIntersection(ListData(n));
+    }
+    ListFree(xs);
+    return cross;
   }
 
   // The angle an arc from S to E of this bulge (a line for 0) turns through seen from p. Seen
