@@ -295,8 +295,8 @@ void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkO
                 const AtomicSaveResult saved =
                     WriteSettingsFile(IniFilePath(), converted.settings, {form.quickTexts, form.scripts});
                 if (!saved) {
-                  TheUi().MessageBox(IniFilePath() + "\n設定ファイルを保存できません。\n" + saved.error, caption,
-                                     MsgIcon::Error, MsgButtons::Ok);
+                  TheUi().Notice(IniFilePath() + "\n設定ファイルを保存できません。\n" + saved.error,
+                                 caption, MsgIcon::Error);
                   out.result = ConfigOkResult::NotWritten;
                   if (then) then(out);
                   return;
@@ -337,8 +337,7 @@ void ChooseScriptToAdd(const std::string& startFolder, std::function<void(const 
     if (!answer.Accepted()) return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(answer.text, ec)) {
-      TheUi().MessageBox("ファイルが見つかりません。", TheRunState().messageCaption, MsgIcon::Error,
-                         MsgButtons::Ok);
+      TheUi().Notice("ファイルが見つかりません。", TheRunState().messageCaption, MsgIcon::Error);
       return;
     }
     if (then) then(std::filesystem::absolute(answer.text, ec).string());

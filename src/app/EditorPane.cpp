@@ -14,7 +14,7 @@ namespace orvel {
 namespace {
 
 void ShowFileError(const std::string& text) {
-  TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
+  TheUi().Notice(text, kSystemMessageCaption, MsgIcon::Error);
 }
 
 }  // namespace

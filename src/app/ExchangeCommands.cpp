@@ -214,8 +214,8 @@ void ExchangeCommands::ReadDxf(const std::string& path, bool expand) {
     // does not run.
     const int notFinite = cadPanel_.DxfOmissions.notFinite;
     const std::string refused = notFinite > 0 ? CountedText(kRefusedValuesFormat, notFinite) : "";
-    TheUi().MessageBox(NothingImportedMessage(path, JoinLines({omissions, refused, message})),
-                       TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
+    TheUi().Notice(NothingImportedMessage(path, JoinLines({omissions, refused, message})),
+                   TheRunState().messageCaption, MsgIcon::Warning);
     return;
   }
   ShellWindow* window = core_.CreateDrawingWindow(path);
@@ -236,7 +236,7 @@ void ExchangeCommands::ReadDxf(const std::string& path, bool expand) {
   // What the import left, and where a damaged file stopped (what was read before stays), are
   // said together, once.
   if (const std::string said = JoinLines({omissions, refused, message}); !said.empty())
-    TheUi().MessageBox(said, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
+    TheUi().Notice(said, TheRunState().messageCaption, MsgIcon::Warning);
 }
 
 void ExchangeCommands::DxfOutClick(DxfOptionsDialog options) {
@@ -260,8 +260,7 @@ void ExchangeCommands::DxfOutClick(DxfOptionsDialog options) {
 
 void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& options, const std::string& path) {
   if (!options.ChoosesContent()) {
-    TheUi().MessageBox(kDxfNothingCheckedText, TheRunState().messageCaption, MsgIcon::Error,
-                       MsgButtons::Ok);
+    TheUi().Notice(kDxfNothingCheckedText, TheRunState().messageCaption, MsgIcon::Error);
     return;
   }
   AskBeforeExport(path, [this, held = HeldWindow(window), options, path](ExistingFile existing) {
@@ -310,15 +309,14 @@ void ExchangeCommands::ImportThroughModel(const std::string& path, bool expand) 
   // window, as on the ordinary road: an empty one would look like an empty drawing.
   if (formOf_(window)->drawing().Count() == 0) {
     host_.DiscardWindow(window);
-    TheUi().MessageBox(message, TheRunState().messageCaption, MsgIcon::Error, MsgButtons::Ok);
+    TheUi().Notice(message, TheRunState().messageCaption, MsgIcon::Error);
     host_.UpdateFileMenus();
     return;
   }
   // What was read is shown even when the import has something to say (a drawing cut at a limit).
   window->ZoomExtents();
   window->Redraw();
-  if (!message.empty())
-    TheUi().MessageBox(message, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  if (!message.empty()) TheUi().Notice(message, TheRunState().messageCaption, MsgIcon::Warning);
   host_.RefreshPageList();
   TakeAsImported(window, path);
   host_.UpdateFileMenus();

@@ -28,7 +28,7 @@ void Ask(const std::string& text, MsgButtons buttons, std::function<void(MsgResu
 }
 
 void ShowError(const std::string& text) {
-  TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
+  TheUi().Notice(text, kSystemMessageCaption, MsgIcon::Error);
 }
 
 // Whether the drawing at path can be opened; if not, says why: a folder, FIFO or device named

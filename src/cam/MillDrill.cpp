@@ -101,7 +101,7 @@ bool FormatDrillBlocks(TChildForm& w, MillJob& job, int processIndex, const Dril
       continue;
     const bool deep = DeepHole(*tool, heights.z[static_cast<std::size_t>(i)]);
     if ((deep ? tool->deepG : tool->shallowG) == 0) {
-      TheUi().MessageBox(kInvalidCycleText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+      TheUi().Notice(kInvalidCycleText, kSystemMessageCaption, MsgIcon::Warning);
       return false;
     }
   }

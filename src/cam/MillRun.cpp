@@ -148,7 +148,7 @@ bool PressMillButton(TChildForm& w, std::int32_t code) {
   // The zigzag pocket collects no points; the mouse mill does, and would lose them as well.
   if ((running == kHoleByCoordinates || running == kZigzagPocket || running == kMouseMill) &&
       !w.pointInputList().Empty()) {
-    TheUi().MessageBox(kPointsPendingText, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
+    TheUi().Notice(kPointsPendingText, kSystemMessageCaption, MsgIcon::Error);
     return false;
   }
   TheCamRunState().PreviousCommand = running;

@@ -533,7 +533,7 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
     if (ParseNcBlock(step.block, s) > 0) ExecuteNcBlock(s, d);
     if (s.programEnded) break;
     if (s.arcError && !arcErrorShown) {
-      TheUi().MessageBox(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+      TheUi().Notice(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning);
       arcErrorShown = true;
     }
     s.arcError = false;
@@ -541,12 +541,11 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
   TheCurrentAttributes().lineType = lineType;
   // A program stopped at a refused cycle says that, not that it has no move.
   if (s.moves == 0 && !s.cycleRepeatRefused)
-    TheUi().MessageBox(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
-  if (s.outsidePlane)
-    TheUi().MessageBox(kNcOutsidePlaneText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
-  if (s.leftOut) TheUi().MessageBox(kNcUnreadableText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+    TheUi().Notice(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning);
+  if (s.outsidePlane) TheUi().Notice(kNcOutsidePlaneText, kSystemMessageCaption, MsgIcon::Warning);
+  if (s.leftOut) TheUi().Notice(kNcUnreadableText, kSystemMessageCaption, MsgIcon::Warning);
   if (s.cycleRepeatRefused)
-    TheUi().MessageBox(kNcCycleRepeatText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+    TheUi().Notice(kNcCycleRepeatText, kSystemMessageCaption, MsgIcon::Warning);
 }
 
 bool ReadNcProgram(TChildForm& w, const std::string& path) {

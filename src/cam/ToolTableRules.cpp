@@ -153,16 +153,14 @@ void ToolTableEditor::DelBtnClick(std::function<void(int index)> whenDeleted) {
 std::optional<std::string> ToolTableEditor::CopyBtnClick() {
   for (int i = 0; i < kToolCount; ++i)
     if (!post_.tools[i].Registered()) return std::to_string(i + 1);
-  TheUi().MessageBox("空きの番号が検索できませんでした", kSystemMessageCaption, MsgIcon::Error,
-                     MsgButtons::Ok);
+  TheUi().Notice("空きの番号が検索できませんでした", kSystemMessageCaption, MsgIcon::Error);
   return std::nullopt;
 }
 
 std::optional<int> ToolTableEditor::CopyToAnswer(const std::string& answer) {
   const std::optional<std::int32_t> number = ParseInteger32(answer);
   if (!number || *number < 1 || *number > kToolCount) {
-    TheUi().MessageBox("入力された番号が範囲外です", kSystemMessageCaption, MsgIcon::Error,
-                       MsgButtons::Ok);
+    TheUi().Notice("入力された番号が範囲外です", kSystemMessageCaption, MsgIcon::Error);
     return std::nullopt;
   }
   const int target = *number - 1;

@@ -94,8 +94,8 @@ void ChangeLineTypeCommand(TChildForm& w, const CommandEvent& event) {
   const CurrentAttributes& attrs = TheCurrentAttributes();
   if (IsChainKind(d.Header(n).Type()) && attrs.lineType == kLineConstruction) {
     // Refused before anything is logged, so the journal holds no group that changes nothing.
-    TheUi().MessageBox("曲線とハッチングは作図線への変更は出来ません。", TheRunState().messageCaption,
-                       MsgIcon::None, MsgButtons::Ok);
+    TheUi().Notice("曲線とハッチングは作図線への変更は出来ません。", TheRunState().messageCaption,
+                   MsgIcon::None);
     return;
   }
   LogUndo(w, kUndoModified, n);

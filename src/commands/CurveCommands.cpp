@@ -48,8 +48,8 @@ void ShowLabel(TChildForm& w, int i, int pen) {
 void LeaveConstructionLineType(TChildForm& w) {
   CurrentAttributes& a = TheCurrentAttributes();
   if (a.lineType != kLineConstruction) return;
-  TheUi().MessageBox("線種が作図線になっているので点線に変更します。",
-                     TheRunState().messageCaption, MsgIcon::None, MsgButtons::Ok);
+  TheUi().Notice("線種が作図線になっているので点線に変更します。", TheRunState().messageCaption,
+                 MsgIcon::None);
   a.lineType = kLineDotted;
   w.link().ShowLineTypeButton(kLineDotted);
 }

@@ -102,8 +102,8 @@ bool AppendHatching(TChildForm& w, const std::vector<HatchSegment>& segments) {
 void Generate(TChildForm& w) {
   CurrentAttributes& attrs = TheCurrentAttributes();
   if (attrs.lineType == kLineConstruction) {
-    TheUi().MessageBox("線種が作図線になっているので点線に変更します。", TheRunState().messageCaption,
-                       MsgIcon::None, MsgButtons::Ok);
+    TheUi().Notice("線種が作図線になっているので点線に変更します。", TheRunState().messageCaption,
+                   MsgIcon::None);
     attrs.lineType = kLineDotted;
     w.link().ShowLineTypeButton(kLineDotted);
   }

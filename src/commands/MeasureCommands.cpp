@@ -444,11 +444,10 @@ void DeleteDuplicates(TChildForm& w) {
   const std::string& caption = TheRunState().messageCaption;
   if (count > 0) {
     CloseUndoGroup(w);
-    TheUi().MessageBox("重複要素 " + std::to_string(count) + " 個を削除しました。", caption,
-                       MsgIcon::None, MsgButtons::Ok);
+    TheUi().Notice("重複要素 " + std::to_string(count) + " 個を削除しました。", caption,
+                   MsgIcon::None);
   } else {
-    TheUi().MessageBox("このページで重複要素は見つかりませんでした。", caption, MsgIcon::None,
-                       MsgButtons::Ok);
+    TheUi().Notice("このページで重複要素は見つかりませんでした。", caption, MsgIcon::None);
   }
   StartCommand(w, -1);
 }

@@ -51,8 +51,7 @@ void ReportCapacityExceeded() {
     if (shown || scopes.quiet) return;
   }
   TheUi().Beep();
-  TheUi().MessageBox(kCapacityExceededText, TheRunState().messageCaption, MsgIcon::Warning,
-                     MsgButtons::Ok);
+  TheUi().Notice(kCapacityExceededText, TheRunState().messageCaption, MsgIcon::Warning);
 }
 
 CapacityReportOnce::CapacityReportOnce(Mode mode) {

@@ -270,7 +270,7 @@ std::optional<std::string> PageManager::DimScaleFor(const std::string& drawingSc
   if (ec != std::errc() || end == drawingScale.data()) s = 1.0;
   if (!(s >= kMinScale && s <= kMaxScale)) {
     TheUi().Beep();
-    TheUi().MessageBox(kScaleRangeText, TheRunState().messageCaption, MsgIcon::Information, MsgButtons::Ok);
+    TheUi().Notice(kScaleRangeText, TheRunState().messageCaption, MsgIcon::Information);
     return std::nullopt;
   }
   const double dim = std::trunc(1.0 / s * 100000.0) * 0.00001;

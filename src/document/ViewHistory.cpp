@@ -31,7 +31,7 @@ ViewStepResult ViewHistory::Step(Stack& from, Stack& to, ViewState& view, const 
   // NaN compares false, so test the accepted side to catch it as damaged too.
   if (!(view.zoom >= kViewHistoryMinZoom)) {
     TheUi().Beep();
-    TheUi().MessageBox(text, caption, MsgIcon::None, MsgButtons::Ok);
+    TheUi().Notice(text, caption, MsgIcon::None);
     view.zoom = 1.0;
     return ViewStepResult::ZoomReset;
   }

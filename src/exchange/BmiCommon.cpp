@@ -69,7 +69,7 @@ bool RoomForBmiRecord(const Drawing& drawing, BmiReadResult& result) {
 }
 
 void ShowBmiDialectError(const char* text, BmiReadResult& result) {
-  TheUi().MessageBox(text, TheRunState().messageCaption, MsgIcon::Error, MsgButtons::Ok);
+  TheUi().Notice(text, TheRunState().messageCaption, MsgIcon::Error);
   result.wrongDialect = true;
 }
 

@@ -699,7 +699,7 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   if (def.language) globals.language = *def.language;
   if (def.gdu) globals.gdu = *def.gdu;
   if (hpglOnly && globals.language != kHpGl) {
-    TheUi().MessageBox(kNotHpglText, TheRunState().messageCaption, MsgIcon::Error, MsgButtons::Ok);
+    TheUi().Notice(kNotHpglText, TheRunState().messageCaption, MsgIcon::Error);
     return false;
   }
 

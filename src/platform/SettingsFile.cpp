@@ -94,7 +94,7 @@ void LoadSettings(const IniFile& ini, const std::string& programFolder, Settings
 
   s.Memory = ini.ReadInteger("CONFIG", "Memory", kMemoryDefault);
   if (r.Oversized("CONFIG", "Memory") || s.Memory < kMemoryMin || s.Memory > kMemoryMax) {
-    TheUi().MessageBox(kMemoryErrorText, kMemoryErrorCaption, MsgIcon::None, MsgButtons::Ok);
+    TheUi().Notice(kMemoryErrorText, kMemoryErrorCaption, MsgIcon::None);
     s.Memory = kMemoryDefault;
   }
 

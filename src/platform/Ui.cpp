@@ -22,10 +22,7 @@ MsgResult FirstAnswer(MsgButtons buttons) {
 class SilentUi final : public Ui {
  public:
   void Beep() override {}
-  MsgResult MessageBox(const std::string&, const std::string&, MsgIcon,
-                       MsgButtons buttons) override {
-    return FirstAnswer(buttons);
-  }
+  void Notice(const std::string&, const std::string&, MsgIcon) override {}
   void SetStatusText(int panel, const std::string& text) override {
     if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[panel] = text;
   }
@@ -34,6 +31,9 @@ class SilentUi final : public Ui {
     return {};
   }
   void SetBusyCursor(bool) override {}
+
+ protected:
+  MsgResult MessageAnswer(const Question& q) override { return FirstAnswer(q.buttons); }
 
  private:
   std::array<std::string, 16> panels_;
@@ -51,7 +51,9 @@ Ui* g_installed = nullptr;
 void Ui::Ask(const Question& q, AnswerHandler then) {
   QuestionAnswer a;
   switch (q.kind) {
-    case QuestionKind::Message: a.result = MessageBox(q.text, q.caption, q.icon, q.buttons); break;
+    case QuestionKind::Message:
+      a.result = MessageAnswer(q);
+      break;
     case QuestionKind::Text: break;  // cancelled: no text to answer with
     case QuestionKind::OpenFile:
       if (std::optional<std::string> path = OpenFileDialog(q.file)) {

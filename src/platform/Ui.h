@@ -1,8 +1,9 @@
-// Ui: what the program asks of the desktop besides drawing: beeps, message boxes, status-bar
-// panel texts, file dialogs, one-line text queries and the busy cursor. The Qt build shows
-// real widgets; the headless build records every text shown and answers questions from a queue a test fills (an
-// unexpected question is an error). All texts here are UTF-8; callers that hold Shift-JIS
-// drawing strings convert them first (platform/Encoding.h).
+// Ui: what the program asks of the desktop besides drawing: beeps, notices, questions (message
+// boxes with a choice, file dialogs, one-line text queries), status-bar panel texts and the
+// busy cursor. The Qt build shows real widgets; the headless build records every text shown and
+// answers questions from a queue a test fills (an unexpected question is an error). All texts
+// here are UTF-8; callers that hold Shift-JIS drawing strings convert them first
+// (platform/Encoding.h).
 #pragma once
 
 #include <cstdint>
@@ -96,8 +97,9 @@ class Ui {
   virtual ~Ui() = default;
 
   virtual void Beep() = 0;
-  virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                               MsgButtons buttons) = 0;
+  /// Shows text with its OK button alone and goes on at once: a notice, nothing to choose.
+  /// A choice between buttons is a question, put with Ask.
+  virtual void Notice(const std::string& text, const std::string& caption, MsgIcon icon) = 0;
   /// Status-bar panel texts, panel 0 is the prompt.
   virtual void SetStatusText(int panel, const std::string& text) = 0;
   virtual std::string StatusText(int panel) const = 0;
@@ -108,11 +110,14 @@ class Ui {
   /// Puts question to the user and returns at once; then runs with the answer when the user
   /// gives it. The program's Ui asks inside the main window and answers later, so that the keys
   /// typed after the answer reach what the answer left; a Ui without windows answers at once,
-  /// before Ask returns, from its own answers (MessageBox, the file dialogs). A text question
+  /// before Ask returns, from its own answers (MessageAnswer, the file dialogs). A text question
   /// has no such answer here: it is cancelled unless the Ui overrides Ask for it.
   virtual void Ask(const Question& question, AnswerHandler then);
 
  protected:
+  /// How a Ui without windows answers a message question at once (Ask): the button chosen.
+  /// A Ui with windows asks in its Ask and never here; by default the box is closed unanswered.
+  virtual MsgResult MessageAnswer(const Question& question) { return MsgResult::Cancel; }
   /// How a Ui without windows answers a file question at once (Ask): the chosen path, or
   /// nullopt when cancelled. A Ui with windows asks in its Ask and never here.
   virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) { return std::nullopt; }

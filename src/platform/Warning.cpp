@@ -5,9 +5,9 @@
 
 namespace orvel {
 
-MsgResult ShowWarning(const std::string& text) {
+void ShowWarning(const std::string& text) {
   TheUi().Beep();
-  return TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  TheUi().Notice(text, kSystemMessageCaption, MsgIcon::Warning);
 }
 
 std::string CountedText(const char* format, long long count) {

@@ -1,5 +1,5 @@
-// ShowWarning: the warning box every subsystem uses: a beep, then the program's message box
-// with the warning icon and the OK button only.
+// ShowWarning: the warning box every subsystem uses: a beep, then the program's notice with the
+// warning icon.
 #pragma once
 
 #include <initializer_list>
@@ -12,8 +12,8 @@ namespace orvel {
 /// The message-box caption of the system's own messages.
 inline constexpr const char* kSystemMessageCaption = "オルベル システム メッセージ";
 
-/// Beeps, shows text (UTF-8) with the warning icon and OK; returns the box's result (Ok).
-MsgResult ShowWarning(const std::string& text);
+/// Beeps and shows text (UTF-8) as a notice with the warning icon.
+void ShowWarning(const std::string& text);
 
 /// The message format with its "%d" replaced by the count (how many elements a writer or an
 /// import left out).

@@ -64,7 +64,7 @@ TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   App();
   QtUi ui;
   // A notice returns at once; without a main window it stands on its own, window-modal.
-  ui.MessageBox("削除", kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+  ui.Notice("削除", kSystemMessageCaption, MsgIcon::Information);
   QWidget* box = QApplication::activeModalWidget();
   ASSERT_NE(box, nullptr);
   const QString title = box->windowTitle();

@@ -1,6 +1,6 @@
-// A Ui for the drawing tests: records beeps, message boxes and status texts, and answers
-// questions and file dialogs from queues the test fills (an unexpected one fails the test).
-// Installed for the life of the object.
+// A Ui for the drawing tests: records beeps, notices, message questions and status texts, and
+// answers questions and file dialogs from queues the test fills (an unexpected one fails the
+// test). Installed for the life of the object.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,12 +31,16 @@ class RecordingUi final : public Ui {
   ~RecordingUi() override { InstallUi(nullptr); }
 
   void Beep() override { ++beeps; }
-  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                       MsgButtons buttons) override {
-    messages.push_back({text, caption, icon, buttons});
-    if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  void Notice(const std::string& text, const std::string& caption, MsgIcon icon) override {
+    messages.push_back({text, caption, icon, MsgButtons::Ok});
+  }
+  /// A message question is recorded with the notices and takes the front of answers (OK alone
+  /// needs none); none queued fails the test.
+  MsgResult MessageAnswer(const Question& q) override {
+    messages.push_back({q.text, q.caption, q.icon, q.buttons});
+    if (q.buttons == MsgButtons::Ok) return MsgResult::Ok;
     if (answers.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text;
+      ADD_FAILURE() << "unexpected question: " << q.text;
       return MsgResult::Cancel;
     }
     MsgResult r = answers.front();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,11 +14,10 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QAbstractEventDispatcher>
-#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -404,27 +405,31 @@ TEST(InWindowDialogQt, AnAnsweredFileDialogStaysUntilTheNextIsAnswered) {
   EXPECT_EQ(first, nullptr) << "the dialog answered before the last one is gone";
 }
 
-// A message box with a choice is asked with Ask; asked through MessageBox all the same it must
-// not wait in an event loop of its own (the keys typed meanwhile went to it, out of turn): it
-// returns at once with the answer that changes nothing and shows the box inside the window.
-TEST(InWindowDialogQt, AChoiceAskedThroughMessageBoxReturnsAtOnceAsCancelled) {
+// A notice is shown inside the window with its OK button alone, and Notice returns while it is
+// still open: no event loop of its own runs (the keys typed meanwhile would go to it, out of
+// turn). Its icon is the one asked for.
+TEST(InWindowDialogQt, ANoticeIsShownInsideTheWindowWithOkAloneAndReturnsAtOnce) {
   Windows w;
   QtUi ui(&w.main);
-  const struct { MsgButtons buttons; MsgResult expected; } cases[] = {
-      {MsgButtons::OkCancel, MsgResult::Cancel},
-      {MsgButtons::YesNo, MsgResult::No},
-      {MsgButtons::YesNoCancel, MsgResult::Cancel},
+  const struct {
+    MsgIcon icon;
+    QMessageBox::Icon shown;
+  } cases[] = {
+      {MsgIcon::Information, QMessageBox::Information},
+      {MsgIcon::Warning, QMessageBox::Warning},
+      {MsgIcon::Error, QMessageBox::Critical},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ui.MessageBox("text", "caption", MsgIcon::Question, c.buttons), c.expected);
-    QDialog* box = InWindowDialogShown();
+    ui.Notice("notice", "caption", c.icon);
+    auto* box = qobject_cast<QMessageBox*>(InWindowDialogShown());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->objectName(), QStringLiteral("QuestionBox"));
-    box->reject();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->window(), &w.main);
+    EXPECT_EQ(box->icon(), c.shown);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(InWindowDialogShown(), nullptr);
   }
-  EXPECT_EQ(ui.MessageBox("notice", "caption", MsgIcon::Information, MsgButtons::Ok), MsgResult::Ok);
-  ASSERT_NE(InWindowDialogShown(), nullptr);
-  InWindowDialogShown()->accept();
 }
 
 }  // namespace in_window_dialog_qt_test

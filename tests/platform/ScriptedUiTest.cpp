@@ -1,12 +1,13 @@
 // The headless Ui: it records what was shown, answers questions from its queues in order, and
 // fails loudly on a question nobody answered or an answer the box does not offer.
-#include "platform/headless/ScriptedUi.h"
-
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/Warning.h"
+#include "platform/headless/ScriptedUi.h"
 
 namespace orvel {
 namespace scripted_ui_test {
@@ -28,16 +29,25 @@ TEST(ScriptedUi, RecordsMessagesBeepsAndStatusTexts) {
             (std::vector<std::string>{"0:始点を入力して下さい。", "2:X=1"}));
 }
 
+// The button a message question put through Ask was answered with at once.
+MsgResult Answered(Ui& ui, const std::string& text, MsgButtons buttons) {
+  std::optional<MsgResult> got;
+  ui.Ask(MessageQuestion(text, "c", MsgIcon::Question, buttons),
+         [&](const QuestionAnswer& a) { got = a.result; });
+  EXPECT_TRUE(got.has_value()) << text;
+  return got.value_or(MsgResult::Cancel);
+}
+
 TEST(ScriptedUi, AnswersQuestionsFromTheQueueInOrder) {
   ScriptedUi ui;
   ui.QueueAnswer(MsgResult::No);
   ui.QueueAnswer(MsgResult::Cancel);
   ui.QueueFile("/tmp/a.dg4");
   ui.QueueFile(std::nullopt);
-  EXPECT_EQ(ui.MessageBox("保存しますか", "c", MsgIcon::Question, MsgButtons::YesNoCancel),
-            MsgResult::No);
-  EXPECT_EQ(ui.MessageBox("続けますか", "c", MsgIcon::Question, MsgButtons::OkCancel),
-            MsgResult::Cancel);
+  EXPECT_EQ(Answered(ui, "保存しますか", MsgButtons::YesNoCancel), MsgResult::No);
+  EXPECT_EQ(Answered(ui, "続けますか", MsgButtons::OkCancel), MsgResult::Cancel);
+  EXPECT_EQ(ui.Messages().back(),
+            (ShownMessage{"続けますか", "c", MsgIcon::Question, MsgButtons::OkCancel}));
   FileDialogRequest req;
   req.title = "開く";
   EXPECT_EQ(ui.OpenFileDialog(req), std::optional<std::string>("/tmp/a.dg4"));
@@ -50,16 +60,48 @@ TEST(ScriptedUi, AnswersQuestionsFromTheQueueInOrder) {
 TEST(ScriptedUi, UnexpectedQuestionsThrowNamingTheText) {
   ScriptedUi ui;
   try {
-    ui.MessageBox("オルベル 終了しますか。", "c", MsgIcon::Question, MsgButtons::YesNo);
+    Answered(ui, "オルベル 終了しますか。", MsgButtons::YesNo);
     FAIL() << "no exception";
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find("オルベル 終了しますか。"), std::string::npos);
   }
   ui.QueueAnswer(MsgResult::Yes);
-  EXPECT_THROW(ui.MessageBox("q", "c", MsgIcon::Question, MsgButtons::OkCancel), std::logic_error);
+  EXPECT_THROW(Answered(ui, "q", MsgButtons::OkCancel), std::logic_error);
   EXPECT_THROW(ui.OpenFileDialog({}), std::logic_error);
-  // A box with OK alone informs; it asks nothing.
-  EXPECT_EQ(ui.MessageBox("info", "c", MsgIcon::None, MsgButtons::Ok), MsgResult::Ok);
+  // A question with OK alone informs; it asks nothing.
+  EXPECT_EQ(Answered(ui, "info", MsgButtons::Ok), MsgResult::Ok);
+}
+
+// Whether a Ui lets a notice be given buttons, or answer with one: a choice made there would be
+// the headless Ui's queued answer in a test and no answer at all in the program.
+template <typename U>
+concept NoticeTakesButtons = requires(U& ui) {
+  ui.Notice("t", "c", MsgIcon::Question, MsgButtons::YesNo);
+};
+template <typename U>
+concept NoticeAnswers = requires(U& ui) {
+  { ui.Notice("t", "c", MsgIcon::Question) } -> std::convertible_to<MsgResult>;
+};
+template <typename U>
+concept MessageBoxAnswers = requires(U& ui) {
+  ui.MessageBox("t", "c", MsgIcon::Question, MsgButtons::YesNo);
+};
+static_assert(!NoticeTakesButtons<Ui> && !NoticeAnswers<Ui> && !MessageBoxAnswers<Ui>,
+              "a choice is asked only through Ask");
+
+// A notice is recorded with its OK button and takes none of the queued answers, which stay for
+// the question they were queued for.
+TEST(ScriptedUi, ANoticeTakesNoQueuedAnswer) {
+  ScriptedUi ui;
+  InstallUi(&ui);
+  ui.QueueAnswer(MsgResult::Yes);
+  TheUi().Notice("削除しました。", "c", MsgIcon::Information);
+  EXPECT_EQ(ui.PendingAnswers(), 1u);
+  EXPECT_EQ(Answered(TheUi(), "削除しますか", MsgButtons::YesNo), MsgResult::Yes);
+  InstallUi(nullptr);
+  EXPECT_EQ(ui.Messages(), (std::vector<ShownMessage>{
+                               {"削除しました。", "c", MsgIcon::Information, MsgButtons::Ok},
+                               {"削除しますか", "c", MsgIcon::Question, MsgButtons::YesNo}}));
 }
 
 // A text question is answered before Ask returns, from the queued texts in order (nullopt: the

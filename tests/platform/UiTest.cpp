@@ -1,16 +1,25 @@
 // The program-wide Ui slot: the silent default answers with the first button, an installed Ui
 // takes over, and uninstalling restores the default.
-#include "platform/Ui.h"
-
 #include <gtest/gtest.h>
+
+#include <utility>
+
+#include "platform/Ui.h"
 
 namespace orvel {
 namespace ui_test {
 
 TEST(UiSlot, SilentDefaultAnswersFirstButton) {
   InstallUi(nullptr);
-  EXPECT_EQ(TheUi().MessageBox("x", "c", MsgIcon::Question, MsgButtons::YesNo), MsgResult::Yes);
-  EXPECT_EQ(TheUi().MessageBox("x", "c", MsgIcon::Warning, MsgButtons::OkCancel), MsgResult::Ok);
+  for (const auto& [buttons, first] : {std::pair{MsgButtons::YesNo, MsgResult::Yes},
+                                       std::pair{MsgButtons::OkCancel, MsgResult::Ok},
+                                       std::pair{MsgButtons::RetryCancel, MsgResult::Retry}}) {
+    const std::optional<QuestionAnswer> a =
+        AskNowOrLater(MessageQuestion("x", "c", MsgIcon::Question, buttons), {});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->result, first);
+  }
+  TheUi().Notice("x", "c", MsgIcon::Warning);
   TheUi().SetStatusText(0, "prompt");
   EXPECT_EQ(TheUi().StatusText(0), "prompt");
   const std::optional<QuestionAnswer> file = AskNowOrLater(FileQuestion({}, false), {});

@@ -67,12 +67,11 @@ class ReplayUi final : public Ui {
     out_ << "  beep\n";
     ++beeps;
   }
-  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon,
-                       MsgButtons buttons) override {
-    lastMessage = Cp932OrUtf8(text);
-    out_ << "  message: " << lastMessage << "\n";
-    screen_.DialogShown();
-    if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  void Notice(const std::string& text, const std::string&, MsgIcon) override { Show(text); }
+  /// A message question takes the answer queued (none: cancelled, the script's error).
+  MsgResult MessageAnswer(const Question& question) override {
+    Show(question.text);
+    if (question.buttons == MsgButtons::Ok) return MsgResult::Ok;
     if (answers.empty()) {
       if (error.empty()) error = "a question nobody answered: " + lastMessage;
       return MsgResult::Cancel;
@@ -124,6 +123,13 @@ class ReplayUi final : public Ui {
     return OpenFileDialog(r);
   }
   void SetBusyCursor(bool) override {}
+
+  // A message box over the window, as the user sees it.
+  void Show(const std::string& text) {
+    lastMessage = Cp932OrUtf8(text);
+    out_ << "  message: " << lastMessage << "\n";
+    screen_.DialogShown();
+  }
 
   // Texts of the system are UTF-8 in the source; texts from a drawing are CP932.
   static std::string Cp932OrUtf8(const std::string& text) {

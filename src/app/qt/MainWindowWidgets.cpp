@@ -890,10 +890,10 @@ void MainWindowWidgets::BuildMenus() {
   }
   disp->addSeparator();
   AddAction(disp, "SystemEnv", U("ｼｽﾃﾑ情報(&S)"), [] {
-    TheUi().MessageBox(SystemInfoText(ReadSystemFacts()), kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+    TheUi().Notice(SystemInfoText(ReadSystemFacts()), kSystemMessageCaption, MsgIcon::Information);
   });
   AddAction(disp, "RunEnv", U("稼動状況(&R)"), [this] {
-    TheUi().MessageBox(RunStateText(ActiveForm()), kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+    TheUi().Notice(RunStateText(ActiveForm()), kSystemMessageCaption, MsgIcon::Information);
   });
 
   if (QMenu* tools = find("ﾂｰﾙ(&T)")) {

@@ -302,7 +302,7 @@ void TOrvelForm::FormCreate() {
   // Said inside the window once it shows, like every notice, without an event loop of its own.
   if (!EnsureWorkFolder(programFolder_))
     QMetaObject::invokeMethod(this, [] {
-      TheUi().MessageBox("Cannot create WORK directory...", std::string(), MsgIcon::Warning, MsgButtons::Ok);
+      TheUi().Notice("Cannot create WORK directory...", std::string(), MsgIcon::Warning);
     }, Qt::QueuedConnection);
   // Without the journals undo has no effect; nothing more is reported here.
   journalsOpen_ = OpenUndoJournals(programFolder_);

@@ -190,7 +190,7 @@ void TProcDlg::StringGridDragDrop(int startRow, int dropRow, bool ctrl) {
 
 void TProcDlg::ProcListWorpClick() {
   if (sendToEditor_) sendToEditor_(rules_.ProcessListLines(postCaption_));
-  TheUi().MessageBox(kListSentText, kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+  TheUi().Notice(kListSentText, kSystemMessageCaption, MsgIcon::Information);
 }
 
 }  // namespace orvel

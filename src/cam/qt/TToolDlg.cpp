@@ -242,7 +242,7 @@ void TToolDlg::StringGridDragDrop(int startRow, int dropRow, bool ctrl) {
 
 void TToolDlg::ToolListWorpClick() {
   if (sendToEditor_) sendToEditor_(rules_.ToolListLines(postCaption_));
-  TheUi().MessageBox(kListSentText, kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+  TheUi().Notice(kListSentText, kSystemMessageCaption, MsgIcon::Information);
 }
 
 }  // namespace orvel

@@ -32,16 +32,19 @@ void ScriptedUi::Clear() {
   busy_ = false;
 }
 
-MsgResult ScriptedUi::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                                 MsgButtons buttons) {
-  messages_.push_back({text, caption, icon, buttons});
-  if (buttons == MsgButtons::Ok) return MsgResult::Ok;
-  if (answers_.empty()) throw std::logic_error("unanswered question: " + text);
+void ScriptedUi::Notice(const std::string& text, const std::string& caption, MsgIcon icon) {
+  messages_.push_back({text, caption, icon, MsgButtons::Ok});
+}
+
+MsgResult ScriptedUi::MessageAnswer(const Question& q) {
+  messages_.push_back({q.text, q.caption, q.icon, q.buttons});
+  if (q.buttons == MsgButtons::Ok) return MsgResult::Ok;
+  if (answers_.empty()) throw std::logic_error("unanswered question: " + q.text);
   const MsgResult answer = answers_.front();
   answers_.pop_front();
-  if (!ButtonsOffer(buttons, answer))
+  if (!ButtonsOffer(q.buttons, answer))
     throw std::logic_error("queued answer " + std::to_string(static_cast<int>(answer)) +
-                           " is not a button of: " + text);
+                           " is not a button of: " + q.text);
   return answer;
 }
 

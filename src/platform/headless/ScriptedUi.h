@@ -1,8 +1,9 @@
-// ScriptedUi: the headless Ui for tests and tools. It records every beep, message box and
-// status text, and answers questions from queues the test fills beforehand. A message box with
-// the OK button alone is not a question and needs no answer; any other box, every file dialog
-// and every text query takes the next queued answer of its kind. A question nobody answered, or an answer the box cannot
-// give, throws std::logic_error naming the text, so the test fails where the surprise happened.
+// ScriptedUi: the headless Ui for tests and tools. It records every beep, notice, message
+// question and status text, and answers questions from queues the test fills beforehand. A
+// notice, and a message question with the OK button alone, need no answer; any other message
+// question, every file dialog and every text query takes the next queued answer of its kind. A
+// question nobody answered, or an answer the box cannot give, throws std::logic_error naming the
+// text, so the test fails where the surprise happened.
 #pragma once
 
 #include <deque>
@@ -29,7 +30,7 @@ struct ShownFileDialog {
 
 class ScriptedUi final : public Ui {
  public:
-  /// The next question of a message box gets this answer.
+  /// The next message question with a choice (Ask) gets this answer.
   void QueueAnswer(MsgResult answer) { answers_.push_back(answer); }
   /// The next file dialog returns this path (nullopt: the user cancelled); a save dialog asked
   /// for its filter reports filterIndex, or the one it offered when filterIndex is 0.
@@ -42,6 +43,7 @@ class ScriptedUi final : public Ui {
   std::size_t PendingAnswers() const { return answers_.size() + files_.size() + texts_.size(); }
 
   int Beeps() const { return beeps_; }
+  /// The notices (buttons Ok) and message questions shown, in order.
   const std::vector<ShownMessage>& Messages() const { return messages_; }
   /// Every status text set, in order, as "panel:text".
   const std::vector<std::string>& StatusHistory() const { return statusHistory_; }
@@ -52,8 +54,7 @@ class ScriptedUi final : public Ui {
   void Clear();
 
   void Beep() override { ++beeps_; }
-  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                       MsgButtons buttons) override;
+  void Notice(const std::string& text, const std::string& caption, MsgIcon icon) override;
   void SetStatusText(int panel, const std::string& text) override;
   std::string StatusText(int panel) const override;
   void SetStatusImage(int panel, int image) override;
@@ -65,6 +66,10 @@ class ScriptedUi final : public Ui {
   void Ask(const Question& question, AnswerHandler then) override;
   /// The prompts of the text queries asked so far.
   const std::vector<std::string>& Queries() const { return queries_; }
+
+ protected:
+  /// Records the question and answers with the next queued answer (OK alone needs none).
+  MsgResult MessageAnswer(const Question& question) override;
 
  private:
   struct FileAnswerEntry {

@@ -286,15 +286,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::
 
 MsgResult MessageBoxResult(int button, MsgButtons buttons) { return FromQButton(button, buttons); }
 
-MsgResult QtUi::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                           MsgButtons buttons) {
-  // A notice has one answer: it is shown inside the main window and the caller goes on, so no
-  // event loop of its own runs and the keys typed after its OK reach the window in their turn.
-  // A question with a choice is asked with Ask, which hands its answer on later; one asked
-  // here all the same is shown and counts as cancelled (the box's escape answer, which changes
-  // nothing), rather than waiting in an event loop of its own.
-  Ask(MessageQuestion(text, caption, icon, buttons), {});
-  return FromQButton(QMessageBox::NoButton, buttons);
+void QtUi::Notice(const std::string& text, const std::string& caption, MsgIcon icon) {
+  // Shown inside the main window and the caller goes on: no event loop of its own runs, so the
+  // keys typed after its OK reach the window in their turn.
+  Ask(MessageQuestion(text, caption, icon, MsgButtons::Ok), {});
 }
 
 void QtUi::SetStatusText(int panel, const std::string& text) {
@@ -416,9 +411,8 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
   QWidget* window = QuestionWindow(parent_);
   switch (q.kind) {
     case QuestionKind::Message: {
-      auto* box = new QMessageBox(ToQIcon(q.icon), Q(q.caption), Q(q.text), ToQButtons(q.buttons), window);
+      QMessageBox* box = MakeMessageBox(q.text, q.caption, q.icon, q.buttons, window).release();
       box->setObjectName(QStringLiteral("QuestionBox"));
-      FitWidthToTitle(*box);
       OpenQuestion(box, window, [box, buttons = q.buttons](int result) {
         QAbstractButton* clicked = box->clickedButton();
         QuestionAnswer a;

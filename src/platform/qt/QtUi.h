@@ -1,8 +1,8 @@
-// QtUi: the program's Ui on Qt widgets: QMessageBox for message boxes, QInputDialog for text
-// queries (shown inside the main window, InWindowDialog.h), QFileDialog for the file dialogs
-// (Windows-style "text|pattern|..." filters are turned into Qt's name filters),
-// QApplication::beep and the override cursor. The status bar belongs to the main window,
-// which installs a callback here; until then status texts are only remembered.
+// QtUi: the program's Ui on Qt widgets: QMessageBox for notices and message questions,
+// QInputDialog for text queries (shown inside the main window, InWindowDialog.h), QFileDialog
+// for the file dialogs (Windows-style "text|pattern|..." filters are turned into Qt's name
+// filters), QApplication::beep and the override cursor. The status bar belongs to the main
+// window, which installs a callback here; until then status texts are only remembered.
 #pragma once
 
 #include <QString>
@@ -38,8 +38,7 @@ class QtUi final : public Ui {
   void SetPreviewDialogs(PreviewDialogs make) { previewDialogs_ = std::move(make); }
 
   void Beep() override;
-  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                       MsgButtons buttons) override;
+  void Notice(const std::string& text, const std::string& caption, MsgIcon icon) override;
   void SetStatusText(int panel, const std::string& text) override;
   std::string StatusText(int panel) const override;
   void SetStatusImage(int panel, int image) override;
@@ -79,8 +78,8 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, 
 void ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start,
                         std::function<void(const QString&)> then);
 
-/// The program's message box as QtUi::MessageBox shows it (no larger than its caption needs),
-/// made for the caller to show (inside a window: OpenInWindow).
+/// The program's message box as QtUi shows its notices and questions (no larger than its caption
+/// needs), made for the caller to show (inside a window: OpenInWindow).
 std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                                             MsgButtons buttons, QWidget* parent);
 /// The answer of such a box from the standard button chosen (NoButton: closed without one),
