@@ -3,8 +3,9 @@
 // that touch a rectangle's side from outside or inside at ordinary (not round) sizes, and a
 // circle tangent inside one side that crosses the next, a line across a thin wedge near its
 // foot, a half-circle corner on a side of its turned copy, a region in front of a tip whose
-// arcs cross again beside it. Exact areas where geometry gives them, Clipper's where it does
-// not; and a Boolean that cannot be made returns null with `out` as it was.
+// arcs cross again beside it, an arc across a cusp near its tip. Exact areas where geometry
+// gives them, Clipper's where it does not; and a Boolean that cannot be made returns null with
+// `out` as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -387,6 +388,24 @@ TEST_F(BooleanDegenerate, LineCrossingAThinWedgeNearItsFoot) {
   }
 }
 
+
+// A star with a half circle drawn there and back and a long arc across its foot, and its copy
+// turned a quarter and moved down, at the milling resolution: the long arc crosses the copy's
+// cusp (a side and an arc leaving back along it) where its two strands lie 17 micrometres
+// apart, so the two crossings along the arc lie farther apart than the merge distance and each
+// strand, passing the other's crossing within the cut distance, carries both. Every Boolean
+// has Clipper's area; they once failed, each edge ordering the two crossings its own way.
+TEST_F(BooleanDegenerate, ArcAcrossACuspNearItsTipAtMillingResolution) {
+  const ResolutionGuard milling(1e-6);
+  const std::vector<GeoPoint> pts{{3.25, 0},   {11.5, 6.75},   {1.75, 13.25}, {-1.5, 13.25}, {-4.5, 12.5},
+                                  {-4.5, 6.75}, {-37.25, 34},   {-0.25, 0},    {-22.75, -10.25}, {-0.25, 0},
+                                  {-30.25, -54}, {-25, -45.25}, {26.5, -57},   {0.25, 0}};
+  const std::vector<double> bulges{0, 0, 0, 0, 0, 0.46875, 0, -1, 1, 0.125, 0, 0, 0, 0};
+  const RegionPtr a(BulgePolygonRegion(pts, bulges)), b(BulgePolygonRegion(pts, bulges));
+  RotateRegion(b.get(), {0, 0}, M_PI / 2);
+  TranslateRegion(b.get(), {0, -3});
+  ExpectClipperAreas(a.get(), b.get());
+}
 
 // Two half circles under a star meet at a tip whose sides cross again 3 micrometres below it,
 // leaving a lobe no drawing shows; a small region in front of the tip lies inside the star.

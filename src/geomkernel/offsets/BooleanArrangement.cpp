@@ -1278,10 +1278,11 @@ class Arrangement {
   }
 
   // Orders the edge's events and makes one vertex of those it meets at one place: vertices
-  // beside it within the cut distance whose feet lie within the merge distance along it (a line
-  // crossing a thin wedge near its foot, the crossings just farther apart than the merge
-  // distance) have no order along it, and each edge through them would run from one to the
-  // other as its rounding has them, the edges of the wedge each its own way.
+  // beside it within the cut distance whose feet lie within the cut distance along it (a line
+  // crossing a thin wedge near its foot, an arc crossing a cusp near its tip, the crossings
+  // farther apart than the merge distance) have no order along it: each strand of the wedge
+  // passes the other's crossing within the cut distance and is cut there too, and each edge
+  // through them would run from one to the other as its rounding has them, each its own way.
   void JoinSamePlaces(int i) {
     OrderEvents(i);
     const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
@@ -1289,7 +1290,7 @@ class Arrangement {
     GeoPoint prev, at;
     for (size_t k = 0; k < ev.size(); ++k, prev = at) {
       if (!CurveEvalPoint(c, ParamOn(c, ev[k].t), &at)) return;
-      if (k > 0 && Vertex(ev[k - 1].point) != Vertex(ev[k].point) && WithinReach(prev, at, merge_))
+      if (k > 0 && Vertex(ev[k - 1].point) != Vertex(ev[k].point) && WithinReach(prev, at, cut_))
         sets_.Unite(ev[k - 1].point, ev[k].point);
     }
   }
