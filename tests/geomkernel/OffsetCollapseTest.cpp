@@ -82,5 +82,21 @@ TEST_F(OffsetCollapse, CornerRoundsKissingOnASideKeepBothParts) {
   }
 }
 
+// A star whose small arc and the side after it close a lobe through one of its corners (the
+// judge reads the outline as crossing itself there), shrunk by 6.875: the lobe's offset and the
+// star's overlap by under a square millimetre. The offset has Clipper's area or is refused; it
+// once came back empty, the combination taking the lobe's offset to enclose the star's.
+TEST_F(OffsetCollapse, LobeThroughACornerIsNeverAnEmptyOffset) {
+  const RegionPtr r(BulgePolygonRegion({{61, 2.5}, {4.5, 17.25}, {6.75, 52.5}, {-14.75, 10.75}, {-1, 0.75},
+                                        {26.5, -26.5}, {0.75, 2.5}, {0.25, 2.5}},
+                                       {0.5625, 0, 0, 0.40625, 0, 0.0625, -0.625, 0}));
+  double perimeter = 0;
+  const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -6.875, &perimeter);
+  const RegionListPtr out(OffsetRegion(r.get(), -6.875, nullptr, nullptr));
+  if (out) {
+    EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+  }
+}
+
 }  // namespace offset_collapse_test
 }  // namespace orvel::test

@@ -519,6 +519,10 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
   // The area of the last loop's offset where it was a convex piece taken whole: a region of one
   // loop need not sum it again.
   double takenWhole = std::numeric_limits<double>::quiet_NaN();
+  // The signed areas of the outer loop's offset and of its holes' offsets: the region's offset
+  // is the first less the holes' (each part of it lies in the first), so its area lies between
+  // the first's and the sum of both.
+  double firstArea = 0, holesArea = 0;
   for (GeoListNode* n = ListFirst(region->loops); n && ok; n = ListNext(n)) {
     GeoLoop* L = NodeLoop(n);
     double dL = OffsetDistanceFor(params, L, d);
@@ -528,6 +532,7 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
     ok = scratch != nullptr;
     if (loopKnown) AddOffsetAreaRange(&range, loopRange);
     rangeKnown = rangeKnown && loopKnown;
+    (first ? firstArea : holesArea) += LoopListArea(scratch);
     for (GeoListNode* m = ListFirst(scratch); m; m = ListNext(m)) {
       GeoLoop* r = NodeLoop(m);
       if (first || LoopOrientation(r) == kLoopCw) ListAppend(outer, r);
@@ -548,6 +553,14 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
   }
   // One loop taken whole is the loop its own check passed.
   if (ok && rangeKnown && !whole) ok = OffsetAreaWithin(range, SummedRegionArea(result));
+  // A combination that lost a part (holes' offsets taken to enclose what they only overlap)
+  // shows against the first loop's own offset; the slack is the merge distance along every
+  // boundary, as the range's.
+  if (ok && rangeKnown && !whole && firstLoop && firstLoop->closed && !(params && params->overrides)) {
+    const double area = SummedRegionArea(result);
+    const double slack = GeoMergeFactor * GeoTolerance * range.lengths + kRelativeSlack * (std::fabs(firstArea) + std::fabs(holesArea));
+    ok = area >= firstArea + holesArea - slack && area <= firstArea + slack;
+  }
   if (!ok) {
     FreeRegionList(result);
     return nullptr;
