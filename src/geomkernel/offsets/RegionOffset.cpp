@@ -551,15 +551,15 @@ GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* par
     FreeLoopList(outer);
     FreeLoopList(second);
   }
-  // One loop taken whole is the loop its own check passed.
-  if (ok && rangeKnown && !whole) ok = OffsetAreaWithin(range, SummedRegionArea(result));
-  // A combination that lost a part (holes' offsets taken to enclose what they only overlap)
-  // shows against the first loop's own offset; the slack is the merge distance along every
-  // boundary, as the range's.
-  if (ok && rangeKnown && !whole && firstLoop && firstLoop->closed && !(params && params->overrides)) {
+  // One loop taken whole is the loop its own check passed. A combination that lost a part
+  // (holes' offsets taken to enclose what they only overlap) shows against the first loop's own
+  // offset, within the merge distance along every boundary. A known range means closed loops
+  // offset by one distance.
+  if (ok && rangeKnown && !whole) {
     const double area = SummedRegionArea(result);
-    const double slack = GeoMergeFactor * GeoTolerance * range.lengths + kRelativeSlack * (std::fabs(firstArea) + std::fabs(holesArea));
-    ok = area >= firstArea + holesArea - slack && area <= firstArea + slack;
+    const double slack = GeoMergeFactor * GeoTolerance * range.lengths +
+                         kRelativeSlack * (std::fabs(firstArea) + std::fabs(holesArea));
+    ok = OffsetAreaWithin(range, area) && area >= firstArea + holesArea - slack && area <= firstArea + slack;
   }
   if (!ok) {
     FreeRegionList(result);
