@@ -115,9 +115,8 @@ bool HasSpike(const GeoLoop* loop) {
 
 // A region Clipper reads as valid: each loop simple (simplifying leaves it one path of its own
 // area, a spike of no width dropped), and the loops nested as a region's are (their union has
-// the summed area). *plain gets that union at the judge's chords, the region as an offset
-// takes it.
-bool Valid(const GeoRegion* r, ClipperLib::Paths* plain = nullptr) {
+// the summed area).
+bool Valid(const GeoRegion* r) {
   if (!r || ListCount(r->loops) == 0) return false;
   // Arcs as chords far finer than the judge's: an arc turning sharply off a line may cross it
   // within a hundredth of a millimetre of their corner, which the judge's chords pass over.
@@ -137,15 +136,28 @@ bool Valid(const GeoRegion* r, ClipperLib::Paths* plain = nullptr) {
   c.AddPaths(paths, ClipperLib::ptSubject, true);
   ClipperLib::Paths united;
   c.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  if (plain) {
-    ClipperLib::Clipper judge;
-    judge.AddPaths(RegionPaths(r), ClipperLib::ptSubject, true);
-    judge.Execute(ClipperLib::ctUnion, *plain, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  }
   return sum > 0.01 && std::fabs(PathsArea(united) - sum) <= 1e-6;
 }
 
+// The region at the judge's chords as one union, the form an offset takes it in.
+ClipperLib::Paths Plain(const GeoRegion* r) {
+  ClipperLib::Clipper judge;
+  judge.AddPaths(RegionPaths(r), ClipperLib::ptSubject, true);
+  ClipperLib::Paths plain;
+  judge.Execute(ClipperLib::ctUnion, plain, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return plain;
+}
+
+// The regions a case works on. Their validity is the costliest part of the judging (simplifying
+// at fine chords), so it is asked only where the kernel and Clipper disagree: an answer that
+// agrees is right whatever the input, and a disagreement on an input Clipper reads as invalid
+// is no fault.
+const GeoRegion* gInputs[2] = {nullptr, nullptr};
+struct InvalidInput {};
+
 [[noreturn]] void Fault(const char* what, double ours, double theirs, double slack) {
+  for (const GeoRegion* r : gInputs)
+    if (r && !Valid(r)) throw InvalidInput{};
   std::fprintf(stderr, "%s: %.9g where %.9g (slack %.3g)\n", what, ours, theirs, slack);
   std::abort();
 }
@@ -221,32 +233,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ResolutionGuard guard;
   if (mode & 2) SetResolution(1e-6);
   const RegionPtr a(DrawRegion(in));
-  ClipperLib::Paths plain;
-  if (!Valid(a.get(), &plain)) return 0;
-  if (mode & 1) {
-    // Loops with a spike of no width (running out along a line and back) are left out of the
-    // offsets for now.
-    for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n))
-      if (HasSpike(NodeLoop(n))) return 0;
-    CheckOffset(a.get(), plain, distance == 0 ? 0.0625 : distance);
-    return 0;
+  if (!a || ListCount(a->loops) == 0) return 0;
+  gInputs[0] = a.get();
+  gInputs[1] = nullptr;
+  try {
+    if (mode & 1) {
+      // Loops with a spike of no width (running out along a line and back) are left out of the
+      // offsets for now.
+      for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n))
+        if (HasSpike(NodeLoop(n))) return 0;
+      CheckOffset(a.get(), Plain(a.get()), distance == 0 ? 0.0625 : distance);
+      return 0;
+    }
+    RegionPtr b;
+    const int second = mode >> 2 & 3;
+    if (second == 0) {
+      b.reset(DrawRegion(in));
+    } else {
+      b.reset(CopyRegion(a.get()));
+      if (second == 2) RotateRegion(b.get(), {0, 0}, M_PI / 2);
+      // Mirrored, each loop is turned back to run as a region's loops run.
+      if (second == 3)
+        for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
+          MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
+          OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
+        }
+      TranslateRegion(b.get(), {((move & 15) - 8) / 2.0, ((move >> 4) - 8) / 2.0});
+    }
+    if (!b || ListCount(b->loops) == 0) return 0;
+    gInputs[1] = b.get();
+    CheckBooleans(a.get(), b.get());
+  } catch (const InvalidInput&) {
   }
-  RegionPtr b;
-  const int second = mode >> 2 & 3;
-  if (second == 0) {
-    b.reset(DrawRegion(in));
-  } else {
-    b.reset(CopyRegion(a.get()));
-    if (second == 2) RotateRegion(b.get(), {0, 0}, M_PI / 2);
-    // Mirrored, each loop is turned back to run as a region's loops run.
-    if (second == 3)
-      for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
-        MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
-        OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
-      }
-    TranslateRegion(b.get(), {((move & 15) - 8) / 2.0, ((move >> 4) - 8) / 2.0});
-  }
-  if (!Valid(b.get())) return 0;
-  CheckBooleans(a.get(), b.get());
   return 0;
 }
