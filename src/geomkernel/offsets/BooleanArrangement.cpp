@@ -423,6 +423,35 @@ bool EdgeSpan(const GeoEdge* e, GeoPoint* S, GeoPoint* E, double* bulge) {
 // is on the left of every loop), and where the nearest point is a joint, inside when it lies
 // in the angle the inside makes there. Unlike counting crossings of a ray, this asks nothing of
 // boundary far from the point, so a ray grazing a joint or an arc far off cannot mislead it.
+double DistanceToCurve(const GeoPoint& p, const GeoCurve* c);
+
+// Whether two curves that follow each other at a joint meet again inside both, farther than tol
+// from each of their ends (at an end a loop passes a vertex twice, which the windings there
+// tell). Two curves that meet at their joint cannot also touch elsewhere, so a second meeting
+// however shallow is a crossing; a spike of no width, one running back along the other, is
+// none. Two lines meet only at the joint.
+bool MeetAgainPastJoint(const GeoCurve* a, const GeoCurve* b, double tol) {
+  if (a->kind == kCurveLine && b->kind == kCurveLine) return false;
+  GeoPoint ma, mb, ends[4];
+  if (!CurveMidPoint(a, &ma) || !CurveMidPoint(b, &mb) || DistanceToCurve(mb, a) <= tol ||
+      DistanceToCurve(ma, b) <= tol || !CurveStartPoint(a, &ends[0]) || !CurveEndPoint(a, &ends[1]) ||
+      !CurveStartPoint(b, &ends[2]) || !CurveEndPoint(b, &ends[3]))
+    return false;
+  GeoList* xs = ListNew();
+  if (!xs) return false;
+  IntersectCurves(a, b, xs);
+  bool cross = false;
+  for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+    const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+    bool inside = x->t1 >= a->start.t && x->t1 <= a->end.t && x->t2 >= b->start.t && x->t2 <= b->end.t;
+    for (const GeoPoint& p : ends) inside = inside && PointDistance2(x->pt, p) > tol;
+    cross = cross || inside;
+    FreeIntersection(ListData(n));
+  }
+  ListFree(xs);
+  return cross;
+}
+
 class BoundaryIndex {
  public:
   explicit BoundaryIndex(const GeoRegion* region) {
@@ -532,7 +561,7 @@ class BoundaryIndex {
     // Two curves leaving a sharp tip that cross again beside it (a lobe finer than a drawing
     // shows) have their order there the other way round from past the crossing: the corner's
     // turn then tells the lobe's side, not the loop's.
-    if (CrossPastJoint(in, out, v, onTol)) return kPointUndecided;
+    if (MeetAgainPastJoint(in->curve, out->curve, onTol)) return kPointUndecided;
     const double turn = std::atan2(CrossProduct(tIn, tOut), DotProduct(tIn, tOut));
     if (std::fabs(turn) <= kSameDirection) {
       const GeoPoint q{p.x - v.x, p.y - v.y};
@@ -542,28 +571,6 @@ class BoundaryIndex {
     // A cusp (the tip of a spike or a slit of no width above all): only the winding of the
     // whole boundary tells whether it stands out or cuts in.
     return kPointUndecided;
-  }
-
-  // Whether edge `in` and the next edge `out`, meeting at joint v, meet again inside both
-  // farther than tol from their ends. Two lines meet only at the joint.
-  static bool CrossPastJoint(const GeoEdge* in, const GeoEdge* out, const GeoPoint& v, double tol) {
-    if (in->curve->kind == kCurveLine && out->curve->kind == kCurveLine) return false;
-    GeoList* xs = ListNew();
-    if (!xs) return false;
-    GeoPoint a, b;
-    const bool ends = EdgeStartPoint(in, &a) && EdgeEndPoint(out, &b);
-    IntersectCurves(in->curve, out->curve, xs);
-    bool cross = false;
-    for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
-      const auto* x = static_cast<const CurveIntersection*>(ListData(n));
-      cross = cross || (ends && x->t1 >= in->curve->start.t && x->t1 <= in->curve->end.t &&
-                        x->t2 >= out->curve->start.t && x->t2 <= out->curve->end.t &&
-                        PointDistance2(x->pt, v) > tol && PointDistance2(x->pt, a) > tol &&
-                        PointDistance2(x->pt, b) > tol);
-      FreeIntersection(ListData(n));
-    }
-    ListFree(xs);
-    return cross;
   }
 
   // The angle an arc from S to E of this bulge (a line for 0) turns through seen from p. Seen
@@ -867,35 +874,13 @@ class Arrangement {
   bool Crossed() const { return crossed_ || NeighboursCross(); }
 
   bool NeighboursCross() const {
-    GeoList* xs = ListNew();
-    bool cross = false;
-    for (size_t r = 0; xs && r < rings_.size() && !cross; ++r)
-      for (int i = rings_[r].first, end = rings_[r].second; i < end && !cross; ++i) {
+    for (size_t r = 0; r < rings_.size(); ++r)
+      for (int i = rings_[r].first, end = rings_[r].second; i < end; ++i) {
         const int j = i + 1 < end ? i + 1 : rings_[r].first;
-        const WorkEdge &e = edges_[static_cast<size_t>(i)], &f = edges_[static_cast<size_t>(j)];
-        // A spike of no width runs back along itself: no crossing.
-        GeoPoint me, mf;
-        if (j == i || !CurveMidPoint(e.curve, &me) || !CurveMidPoint(f.curve, &mf) ||
-            DistanceToCurve(mf, e.curve) <= cut_ || DistanceToCurve(me, f.curve) <= cut_)
-          continue;
-        IntersectCurves(e.curve, f.curve, xs);
-        for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
-          const auto* x = static_cast<const CurveIntersection*>(ListData(n));
-          // Inside both edges, farther from their ends than the cut distance: at an end the
-          // loop passes a vertex twice, which the windings there tell. Near-tangent or not: two
-          // curves that meet at their joint cannot also touch elsewhere, so a second meeting
-          // however shallow is a crossing.
-          bool inside = !BeyondEnd(e.curve, x->t1, x->pt) &&
-                        !BeyondEnd(f.curve, x->t2, x->pt);
-          for (const GeoPoint& p : {e.start, e.end, f.start, f.end})
-            inside = inside && PointDistance2(x->pt, p) > cut_;
-          cross = cross || inside;
-          FreeIntersection(ListData(n));
-        }
-        ListClear(xs);
+        if (j != i && MeetAgainPastJoint(edges_[static_cast<size_t>(i)].curve, edges_[static_cast<size_t>(j)].curve, cut_))
+          return true;
       }
-    if (xs) ListFree(xs);
-    return cross;
+    return false;
   }
 
   // The result regions appended to out; false (nothing appended) when none can be made right.
