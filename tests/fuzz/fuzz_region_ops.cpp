@@ -155,9 +155,14 @@ ClipperLib::Paths Plain(const GeoRegion* r) {
 const GeoRegion* gInputs[2] = {nullptr, nullptr};
 struct InvalidInput {};
 
-[[noreturn]] void Fault(const char* what, double ours, double theirs, double slack) {
+// Leaves the case unless both inputs are valid.
+void RequireValidInputs() {
   for (const GeoRegion* r : gInputs)
     if (r && !Valid(r)) throw InvalidInput{};
+}
+
+[[noreturn]] void Fault(const char* what, double ours, double theirs, double slack) {
+  RequireValidInputs();
   std::fprintf(stderr, "%s: %.9g where %.9g (slack %.3g)\n", what, ours, theirs, slack);
   std::abort();
 }
@@ -181,6 +186,7 @@ void CheckBooleans(const GeoRegion* a, const GeoRegion* b) {
     const RegionListPtr result(ours(ca.get(), cb.get(), nullptr));
     const ClipperAnswer theirs = ClipperBoolean(op, pa, pb);
     // A loop that crosses itself must be said to, and only that.
+    if (!result) RequireValidInputs();
     if (!result && LastBooleanFault() == BooleanFault::LoopsCross &&
         (CrossesFinely(a) || CrossesFinely(b)))
       return;
@@ -216,6 +222,7 @@ void CheckOffset(const GeoRegion* r, const ClipperLib::Paths& paths, double d) {
   const RegionPtr c(CopyRegion(r));
   const RegionListPtr result(OffsetRegion(c.get(), d, nullptr, nullptr));
   // A loop crossing itself bounds no region to offset.
+  if (!result) RequireValidInputs();
   if (!result && CrossesFinely(r)) return;
   const double tolerance = 3 * JudgeAreaSlack(RegionPerimeter(r) + theirPerimeter + (result ? Perimeter(result.get()) : 0));
   if (!result) Fault("offset", NAN, theirs, tolerance);
