@@ -353,24 +353,37 @@ class EnvelopeWalk {
   // Where more than two pieces meet at one place (corner rounds and sides of parts that touch
   // there), the crossing of two of them tells the way between those two only: the way taken
   // may run on into a third one's band. The walk then goes on along the span from that place,
-  // past the links there, that lies at the offset distance, if any does.
+  // past the links there, that lies at the offset distance, if any does. Links at one place
+  // keep either order along their piece, so where none past them does, the links before them
+  // there (behind spans of no length) are asked too.
   Ways AtOffset(Ways ways) {
     if (ways.taken < 0 || Depth(ways.taken) <= depthTolerance_) return ways;
     std::vector<int> seen{ways.taken, ways.other};
-    for (size_t i = 0; i < seen.size() && seen.size() < kMaxMeeting; ++i) {
-      const int s = seen[i];
-      if (s < 0) continue;
-      if (!ZeroLength(s)) {
-        if (i > 0 && Depth(s) <= depthTolerance_) return {s, ways.taken};
-        continue;
+    auto add = [&](int span) {
+      if (span >= 0 && std::find(seen.begin(), seen.end(), span) == seen.end()) seen.push_back(span);
+    };
+    // The span past the crossing at a link.
+    auto pastCrossing = [&](const GeoLink* link) {
+      const LinkPlace* t = link && link->twin ? Find(link->twin) : nullptr;
+      return t ? SpanFrom(t->piece, t->index) : -1;
+    };
+    for (bool before : {false, true})
+      for (size_t i = 0; i < seen.size() && seen.size() < kMaxMeeting; ++i) {
+        const int s = seen[i];
+        if (s < 0) continue;
+        if (before && Local(s) > 0 && ZeroLength(s - 1)) {
+          add(s - 1);
+          add(pastCrossing(StartLink(s - 1)));
+        }
+        if (!ZeroLength(s)) {
+          if (i > 0 && Depth(s) <= depthTolerance_) return {s, ways.taken};
+          continue;
+        }
+        // A span of no length lies at the place: the spans after it, on its piece and past its
+        // end's crossing, start there too.
+        add(Following(s));
+        add(pastCrossing(EndLink(s)));
       }
-      // A span of no length lies at the place: the spans after it, on its piece and past its
-      // end's crossing, start there too.
-      const GeoLink* end = EndLink(s);
-      const LinkPlace* t = end && end->twin ? Find(end->twin) : nullptr;
-      for (int next : {Following(s), t ? SpanFrom(t->piece, t->index) : -1})
-        if (next >= 0 && std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
-    }
     return ways;
   }
 
