@@ -9,6 +9,7 @@
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
+#include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/ResolutionGuard.h"
 #include "geomkernel/offsets/RegionOffset.h"
@@ -96,6 +97,40 @@ TEST_F(OffsetCollapse, LobeThroughACornerIsNeverAnEmptyOffset) {
   if (out) {
     EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
   }
+}
+
+// A star of two lobes and a thin spike whose corners a quarter above and below its centre lie
+// exactly twice the distance apart, shrunk by a quarter: the neck between the lobes closes to a
+// point, where the side's offset, the spike's and the two corner rounds all meet within the
+// milling resolution. Both lobes are kept (Clipper's area), however the star is turned or
+// mirrored (the offset was refused: two crossings a micrometre apart on the spike's offset, one
+// place to the resolution, were listed the other way round, and the walk round the big lobe
+// took the spike's offset down from the later one and lost the lobe).
+TEST_F(OffsetCollapse, NeckClosedToAPointWhereFourPiecesMeetKeepsBothLobes) {
+  for (double resolution : {1e-6, 1e-12})
+    for (int turn = 0; turn < 5; ++turn) {
+      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
+      const ResolutionGuard guard;
+      SetResolution(resolution);
+      const RegionPtr r(BulgePolygonRegion({{3.75, 0}, {21, 9.25}, {3.5, 0.25}, {3, 0.25}, {-10.5, 1.75},
+                                            {-59.25, 7.25}, {3.5, -0.25}, {2, -19.75}, {-1.25, -63.75}},
+                                           {0, 0.8125, 0, 0, 0, 0.71875, 0, 0, 0}));
+      // Turns 1 to 3 turn the star by quarters about the neck; turn 4 mirrors it across the neck.
+      if (turn < 4) {
+        RotateRegion(r.get(), {3.5, 0}, turn * std::numbers::pi / 2);
+      } else {
+        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
+        MirrorLoopInLine(loop, {3.5, 0}, {0, 1});
+        OrientLoop(loop, true);
+      }
+      double perimeter = 0;
+      ClipperLib::Paths lobes;
+      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.25, &perimeter, &lobes);
+      const RegionListPtr out(OffsetRegion(r.get(), -0.25, nullptr, nullptr));
+      ASSERT_NE(out.get(), nullptr);
+      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+      EXPECT_EQ(static_cast<std::size_t>(ListCount(out.get())), lobes.size());
+    }
 }
 
 }  // namespace offset_collapse_test
