@@ -3,8 +3,10 @@
 // must survive the trimming, whatever numbers the neighbouring distances give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
@@ -63,24 +65,51 @@ TEST_F(OffsetCollapse, ExactStepAgreesWithItsNeighbours) {
   FreeRegionList(level);
 }
 
-// Two corner rounds of a star with long thin spikes, centred a quarter apart on one vertical,
-// shrunk by exactly an eighth: they kiss on the side's offset, where the spike on the right
-// leaves a thin triangle touching the body at that point. Both parts are kept (Clipper's area), at the milling
-// resolution and at the finest (the walk round the body once followed the round into the
-// triangle, traced before it, and the body was lost without a word).
+// Corner rounds centred a quarter apart on one vertical, shrunk by exactly an eighth: they kiss
+// on a side's offset, where a long thin spike leaves a thin triangle touching the body at that
+// point. Both parts are kept (Clipper's area), at the milling resolution and at the finest. The
+// walk round the body once followed the round into the triangle, traced before it, and the body
+// was lost without a word; or, where the side's offset crosses the round at a tangent a hair
+// from the kiss, gave up there; or took links a hair apart along a long side for one place and
+// ran between them backwards.
 TEST_F(OffsetCollapse, CornerRoundsKissingOnASideKeepBothParts) {
-  for (double resolution : {1e-6, 1e-12}) {
-    SCOPED_TRACE(resolution);
-    const ResolutionGuard guard;
-    SetResolution(resolution);
-    const RegionPtr r(PolyRegion({{2.75, 0}, {52.5, 0.5}, {0.25, 0.25}, {14.25, 11.25}, {0, 0.25}, {-63.75, 4.75},
-                                  {0, -0.25}, {0.25, 0}}));
-    const RegionListPtr out(OffsetRegion(r.get(), -0.125, nullptr, nullptr));
-    ASSERT_NE(out.get(), nullptr);
-    double perimeter = 0;
-    const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.125, &perimeter);
-    EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
-  }
+  // A plate with a spike 0.25 wide at its root, widening to the right (mirrored: its slanting
+  // side above), turned by atan(3/4).
+  auto spike = [](double length, double drop, bool mirrored) {
+    std::vector<GeoPoint> p = {{0, -50},  {0, 0},  {length, -drop}, {length, 0.25},
+                               {0, 0.25}, {0, 50}, {-50, 50},       {-50, -50}};
+    if (mirrored) {
+      for (GeoPoint& q : p) q.y = -q.y;
+      std::reverse(p.begin(), p.end());
+    }
+    for (GeoPoint& q : p) q = {0.8 * q.x - 0.6 * q.y, 0.6 * q.x + 0.8 * q.y};
+    return p;
+  };
+  const std::vector<std::vector<GeoPoint>> outlines = {
+      {{2.75, 0}, {52.5, 0.5}, {0.25, 0.25}, {14.25, 11.25}, {0, 0.25}, {-63.75, 4.75}, {0, -0.25},
+       {0.25, 0}},
+      {{38.75, 0}, {67.5, 0.25}, {3.75, 0.25}, {55, 38}, {23.75, 60.75}, {-16, 61}, {-48.25, 37.5},
+       {-60.5, -0.25}, {-48, -38}, {-14.5, -57.75}, {3.5, -0.25}, {37, -25.5}, {3.75, 0},
+       {57.25, -0.25}},
+      spike(40, 0.1, false),
+      spike(300, 0.1, true),
+  };
+  for (std::size_t k = 0; k < outlines.size(); ++k)
+    for (double resolution : {1e-6, 1e-12}) {
+      SCOPED_TRACE(testing::Message() << "outline " << k << " at " << resolution);
+      const ResolutionGuard guard;
+      SetResolution(resolution);
+      const RegionPtr r(PolyRegion(outlines[k]));
+      const RegionListPtr out(OffsetRegion(r.get(), -0.125, nullptr, nullptr));
+      if (!out) {
+        ADD_FAILURE() << "the offset was refused";
+        continue;
+      }
+      double perimeter = 0;
+      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.125, &perimeter);
+      EXPECT_NEAR(RegionListArea(out.get()), theirs,
+                  3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+    }
 }
 
 // A star whose small arc and the side after it close a lobe through one of its corners (the

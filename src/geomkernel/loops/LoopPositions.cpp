@@ -57,6 +57,19 @@ double LoopLengthBetween(const GeoLoop* loop, const EdgeRef* from, const EdgeRef
   return sum;
 }
 
+namespace {
+
+// Whether positions p and q of edge e are one place: their parameters within paramTol and their
+// points coincide. Along a long line parameters that close may lie many tolerances apart, places
+// whose links keep their order (the ends of a touch at a tangent, a hair apart).
+bool OnePlaceOnEdge(const GeoEdge* e, const CurveParam& p, const CurveParam& q, double paramTol) {
+  GeoPoint a, b;
+  return std::fabs(p.t - q.t) <= paramTol && EdgePointAt(e, p, &a) && EdgePointAt(e, q, &b) &&
+         PointsCoincide(a, b);
+}
+
+}  // namespace
+
 int CompareLoopPositions(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b,
                          const CurveParam& pb) {
   if (a == b) {
@@ -70,10 +83,10 @@ int CompareLoopPositions(const GeoEdge* a, const CurveParam& pa, const GeoEdge* 
 bool SameJointPlace(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b, const CurveParam& pb,
                     bool acrossSeam) {
   auto atEnd = [](const GeoEdge* e, const CurveParam& p) {
-    return std::fabs(p.t - EdgeEndParam(e).t) <= GeoTolerance;
+    return OnePlaceOnEdge(e, p, EdgeEndParam(e), GeoTolerance);
   };
   auto atStart = [](const GeoEdge* e, const CurveParam& p) {
-    return std::fabs(p.t - EdgeStartParam(e).t) <= GeoTolerance;
+    return OnePlaceOnEdge(e, p, EdgeStartParam(e), GeoTolerance);
   };
   // Edge y is the one after edge x in x's loop; past the last, the first where the seam counts.
   // The ends are read first: finding an edge's place walks its loop.
@@ -93,7 +106,7 @@ namespace {
 // edge the same place only when acrossSeam is set.
 int CompareLinkPlaces(const GeoLink* A, const GeoLink* B, bool acrossSeam) {
   if (A->edge == B->edge) {
-    if (std::fabs(A->param.t - B->param.t) <= GeoResolution) return 0;
+    if (OnePlaceOnEdge(A->edge, A->param, B->param, GeoResolution)) return 0;
     bool bBeyond = A->edge->sense >= 0 ? B->param.t > A->param.t : B->param.t < A->param.t;
     return bBeyond ? 1 : -1;
   }

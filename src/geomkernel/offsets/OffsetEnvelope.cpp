@@ -353,12 +353,26 @@ class EnvelopeWalk {
   // Where more than two pieces meet at one place (corner rounds and sides of parts that touch
   // there), the crossing of two of them tells the way between those two only: the way taken
   // may run on into a third one's band. The walk then goes on along the span from that place,
-  // past the links there, that lies at the offset distance, if any does. Links at one place
-  // keep either order along their piece, so where none past them does, the links before them
-  // there (behind spans of no length) are asked too.
+  // past the links there, that lies at the offset distance, if any does. Where the way taken
+  // lies at the distance and the other is a span of no length (a third piece meets there), a
+  // span past it at the distance too is a part of the offset touching this one there (a side's
+  // offset ending on a corner round that passes at a tangent): the touch's other way.
   Ways AtOffset(Ways ways) {
-    if (ways.taken < 0 || Depth(ways.taken) <= depthTolerance_) return ways;
-    std::vector<int> seen{ways.taken, ways.other};
+    if (ways.taken < 0) return ways;
+    if (Depth(ways.taken) <= depthTolerance_) {
+      const int beside =
+          ways.other >= 0 && ZeroLength(ways.other) ? AtDistanceFrom({ways.other}, 0) : -1;
+      return beside >= 0 && beside != ways.taken ? Ways{ways.taken, beside, true} : ways;
+    }
+    const int s = AtDistanceFrom({ways.taken, ways.other}, 1);
+    return s >= 0 ? Ways{s, ways.taken} : ways;
+  }
+
+  // The first span from the place where the spans seen start that lies at the offset distance,
+  // the first `skip` of them passed over; -1 where none does. Links at one place keep either
+  // order along their piece, so where none past them does, the links before them there (behind
+  // spans of no length) are asked too.
+  int AtDistanceFrom(std::vector<int> seen, size_t skip) {
     auto add = [&](int span) {
       if (span >= 0 && std::find(seen.begin(), seen.end(), span) == seen.end()) seen.push_back(span);
     };
@@ -376,7 +390,7 @@ class EnvelopeWalk {
           add(pastCrossing(StartLink(s - 1)));
         }
         if (!ZeroLength(s)) {
-          if (i > 0 && Depth(s) <= depthTolerance_) return {s, ways.taken};
+          if (i >= skip && Depth(s) <= depthTolerance_) return s;
           continue;
         }
         // A span of no length lies at the place: the spans after it, on its piece and past its
@@ -384,7 +398,7 @@ class EnvelopeWalk {
         add(Following(s));
         add(pastCrossing(EndLink(s)));
       }
-    return ways;
+    return -1;
   }
 
   // One walk from span s; false when it shows the trace cannot be trusted (see Run) or memory
