@@ -655,6 +655,7 @@ TEST_F(OffsetClipperDiff, ShrunkIntoPartsTouchingAtOnePointKeepsEveryPart) {
       {kMillingResolution, -0.625, {{-0.5, -0.75}, {40.5, -44.25}, {0.75, -0.5}, {36.5, 13.25}, {1, 1}, {0.25, 0.75}, {-0.5, 0.75}, {-1, 0.25}, {-0.5, 0}}},
       {kMillingResolution, -0.625, {{-0.75, -0.25}, {-28, -27.25}, {-28.25, -42.25}, {0.25, -1}, {21, -29}, {0.25, -0.25}, {-5, 34.75}, {-13.25, 32.5}, {-40.5, 8}, {-0.75, 0}}},
       {kMillingResolution, -0.625, {{-45.5, -42.25}, {-0.5, -0.75}, {-0.25, -17.75}, {0.5, 0}, {0.5, 0.75}, {3.5, 22}, {-8.25, 42.5}, {-0.5, 0.5}, {-0.75, 0.5}}},
+      {kMillingResolution, -0.375, {{-0.5, -0.25}, {-1, -0.75}, {13.25, -42.75}, {0.25, -0.5}, {0.25, 0}, {40, 10}, {0.75, 0.75}, {0.25, 0.5}, {-3, 10.25}, {-28, 22.5}, {-1, 0.5}, {-0.5, 0}}},
   };
   for (const TouchCase& t : cases)
     ExpectFixedCaseAgrees(t.resolution, t.distance, {t.corners, std::vector<double>(t.corners.size(), 0.0)}, true);

@@ -237,7 +237,7 @@ class EnvelopeWalk {
   // joint that barely turns, a stretch past the crossing can lie at the distance within
   // rounding all the same).
   bool MayStart(int span, bool pastMicroLoops) {
-    if (ZeroLength(span) || MicroLoop(span)) return false;
+    if (ZeroLength(span) || MicroLoop(span) || PastStretch(span) != span) return false;
     const GeoLink* a = StartLink(span);
     const GeoLink* b = EndLink(span);
     // A crossing that closes a micro loop (a joint taken for a crossing, which the walk passes
@@ -252,6 +252,25 @@ class EnvelopeWalk {
     const bool beforeInside = b && b->twin && (b->flags & LinkBeforeInside) && !(b->flags & LinkBeforeOutside);
     // The crossings are read first: they turn down most spans off the offset without a search.
     return !afterInside && !beforeInside && Depth(span) <= depthTolerance_;
+  }
+
+  // Where the span starts a stretch along which its piece runs against another (sides of the
+  // source exactly twice the distance apart: the offset has no width there), the other piece's
+  // span from the stretch's far end, which lies at the same place; else the span itself. The
+  // links at one place keep any order, so the stretch's start may come before the link a walk
+  // enters the piece by.
+  int PastStretch(int span) const {
+    for (int s = span, i = 0; i <= kLookAhead; ++i, --s) {
+      const GeoLink* a = StartLink(s);
+      if (!a) return span;
+      if (a->flags & LinkOppositeStart) {
+        const LinkPlace* t = a->twin ? Find(a->twin) : nullptr;
+        return t ? SpanFrom(t->piece, t->index) : span;
+      }
+      // A link at a piece's start has a span before it on the same piece.
+      if (!ZeroLength(s - 1)) return span;
+    }
+    return span;
   }
 
   // Whether a walk that ran off a piece's end shows a crossing missing: it went all the way at
@@ -323,7 +342,7 @@ class EnvelopeWalk {
     const int stay = SpanFrom(piece, Find(L)->index);
     const LinkPlace* t = L->twin ? Find(L->twin) : nullptr;
     if (!t) return {stay, -1};
-    const int other = SpanFrom(t->piece, t->index);
+    const int other = PastStretch(SpanFrom(t->piece, t->index));
     // A piece that crosses itself again within the merge distance of this crossing, all of the
     // stretch between that near (a joint of two of its edges taken for a crossing), makes no
     // loop of its own: the walk passes over it.
