@@ -1,6 +1,7 @@
 // The jobs of the program-wide CAM records, and their reset.
 #include "cam/CamJob.h"
 
+#include "cam/CamAnswers.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/CutPostFile.h"
@@ -12,9 +13,16 @@
 
 namespace orvel {
 
-CutJob ProgramCutJob(ContourList& contours) {
+CutJob ProgramCutJob(ContourList& contours, CamAnswers* answers) {
   return {{TheCamRunState(), TheNcWorkFile(), TheToolPathJournal()}, TheCutPost(), TheCutOffWorkFile(),
-          CutHeaderComments(), contours};
+          CutHeaderComments(), contours, answers};
+}
+
+bool CutJob::Learning() const { return answers != nullptr && answers->IsLearning(); }
+
+std::optional<std::string> CutJob::TakeAnswer(const std::string& caption, const std::string& prompt) const {
+  if (answers == nullptr) return std::nullopt;
+  return answers->Take(caption, prompt);
 }
 
 MillJob ProgramMillJob(ContourList& contours) {

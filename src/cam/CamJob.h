@@ -8,10 +8,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace orvel {
 
+class CamAnswers;
 class ContourList;
 struct CamRunState;
 struct CutPostRecord;
@@ -32,13 +34,21 @@ struct CamJob {
 /// header-comments marker; slot 3: the answer block B remembered (the taper word).
 using CutHeaderSlots = std::array<std::string, 4>;
 
-/// A CUT step: the CUT post, the cut-off work file (WORK/NCDATA2.OUT), the header slots and the
-/// traced contour the coreless rings are offset from.
+/// A CUT step: the CUT post, the cut-off work file (WORK/NCDATA2.OUT), the header slots, the
+/// traced contour the coreless rings are offset from, and the questions and answers of the
+/// writing the job is for (CamAnswers.h).
 struct CutJob : CamJob {
   const CutPostRecord& post;
   NcWorkFile& cutOffWork;
   CutHeaderSlots& header;
   ContourList& contours;
+  /// None outside a writing: every question then goes unanswered, as after Cancel.
+  CamAnswers* answers = nullptr;
+
+  /// Whether the writing learns its questions: its writers then write, record and draw nothing.
+  bool Learning() const;
+  /// The answer to the writing's next question (CamAnswers::Take); nullopt without answers.
+  std::optional<std::string> TakeAnswer(const std::string& caption, const std::string& prompt) const;
 };
 
 /// A MILL step: the MILL post (the tool-condition dialog writes a tool's codes back into it),
@@ -51,8 +61,8 @@ struct MillJob : CamJob {
 };
 
 /// The jobs of the program-wide records with a contour list: a step's is its window's
-/// (TChildForm::contourList).
-CutJob ProgramCutJob(ContourList& contours);
+/// (TChildForm::contourList); a CUT writing's with its answers.
+CutJob ProgramCutJob(ContourList& contours, CamAnswers* answers = nullptr);
 MillJob ProgramMillJob(ContourList& contours);
 
 /// Every CAM program-wide record as at program start: the run record, both posts, the tool

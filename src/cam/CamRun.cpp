@@ -3,6 +3,7 @@
 
 #include <numbers>
 
+#include "cam/CamAnswers.h"
 #include "cam/CamJob.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/CutPostFile.h"
@@ -112,19 +113,6 @@ void UndoCutOperation(TChildForm& w) {
 
 namespace {
 
-/// The questions of a writing while it runs dry, and the answers the writing proper takes.
-struct CamAnswers {
-  bool dry = false;
-  std::vector<Question> asked;
-  std::vector<std::optional<std::string>> given;
-  std::size_t next = 0;
-};
-
-CamAnswers& TheCamAnswers() {
-  static CamAnswers answers;
-  return answers;
-}
-
 /// Whether a writing with post may ask the user anything: a compensation number, the program
 /// number or a '?' line of a code block (of any condition: any of them may be the run's).
 bool CutPostMayAsk(const CutPostRecord& post) {
@@ -136,50 +124,35 @@ bool CutPostMayAsk(const CutPostRecord& post) {
   return false;
 }
 
-}  // namespace
-
-std::optional<std::string> TakeCamAnswer(const std::string& caption, const std::string& prompt) {
-  CamAnswers& a = TheCamAnswers();
-  if (a.dry) {
-    Question q;
-    q.kind = QuestionKind::Text;
-    q.caption = caption;
-    q.text = prompt;
-    a.asked.push_back(std::move(q));
-    return std::nullopt;
-  }
-  if (a.next >= a.given.size()) return std::nullopt;
-  return a.given[a.next++];
+/// What write returns writing on the program's job with given as its answers.
+double WriteAnswered(TChildForm& w, const CutWriting& write, std::vector<std::optional<std::string>> given) {
+  CamAnswers answers = CamAnswers::Answering(std::move(given));
+  return write(w, ProgramCutJob(w.contourList(), &answers));
 }
 
-bool CamWritingDry() { return TheCamAnswers().dry; }
+}  // namespace
 
-void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write,
-                         std::function<void(TChildForm&, double)> done,
-                         const std::function<void(TChildForm&)>& learn) {
-  CamAnswers& a = TheCamAnswers();
-  // A post that asks nothing needs no dry run to learn its questions.
-  if (!CutPostMayAsk(TheCutPost())) {
-    a = {};
-    const double result = write(w);
-    done(w, result);
-    return;
-  }
-  {
-    const CamRunState run = TheCamRunState();
-    const CutHeaderSlots header = CutHeaderComments();
-    a = {};
-    a.dry = true;
-    if (learn) learn(w);
-    else write(w);
-    a.dry = false;
-    TheCamRunState() = run;
-    CutHeaderComments() = header;
-  }
-  std::vector<Question> questions = std::move(a.asked);
-  a = {};
+std::vector<Question> CamQuestionsOf(TChildForm& w, const CutWriting& write, const CutLearning& learn) {
+  const CutJob program = ProgramCutJob(w.contourList());
+  // A post that asks nothing needs no learning run.
+  if (!CutPostMayAsk(program.post)) return {};
+  // What the learning writing changes of the run and the header is its own copy; it writes no
+  // file, so it may name the program's.
+  CamRunState run = program.run;
+  CutHeaderSlots header = program.header;
+  CamAnswers learning = CamAnswers::Learning();
+  const CutJob job{{run, program.work, program.journal}, program.post, program.cutOffWork, header, program.contours,
+                   &learning};
+  if (learn) learn(w, job);
+  else write(w, job);
+  return learning.Questions();
+}
+
+void WriteAfterQuestions(TChildForm& w, CutWriting write, std::function<void(TChildForm&, double)> done,
+                         const CutLearning& learn) {
+  std::vector<Question> questions = CamQuestionsOf(w, write, learn);
   if (questions.empty()) {
-    const double result = write(w);
+    const double result = WriteAnswered(w, write, {});
     done(w, result);
     return;
   }
@@ -190,19 +163,17 @@ void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write
         return std::nullopt;
       },
       [write = std::move(write), done = std::move(done)](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
-        CamAnswers& a = TheCamAnswers();
-        a = {};
+        std::vector<std::optional<std::string>> given;
         for (const QuestionAnswer& answer : answers)
-          a.given.push_back(answer.Accepted() ? std::optional<std::string>(answer.text) : std::nullopt);
-        const double result = write(w);
-        a = {};
+          given.push_back(answer.Accepted() ? std::optional<std::string>(answer.text) : std::nullopt);
+        const double result = WriteAnswered(w, write, std::move(given));
         done(w, result);
       });
 }
 
-std::string AskCompensationNumber(const CutPostRecord& post) {
-  if (!post.ParmOfstNoIn) return {};
-  const std::optional<std::string> text = TakeCamAnswer(kSystemMessageCaption, kCompensationPrompt);
+std::string AskCompensationNumber(const CutJob& job) {
+  if (!job.post.ParmOfstNoIn) return {};
+  const std::optional<std::string> text = job.TakeAnswer(kSystemMessageCaption, kCompensationPrompt);
   return text ? Utf8ToCp932(*text) : std::string();
 }
 

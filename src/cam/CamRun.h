@@ -1,8 +1,9 @@
 // The CAM run's shared operations: the operation log with its one-step undo, the
-// compensation-number query, and the start and end of a CUT run. Every machining command logs
-// its operation with LogCamOperation once its lines are written; the undo only clears the
-// operation's active flag, so its work-file lines and tool-path records stay but are left out
-// of the assembled program and of every redraw.
+// compensation-number query, the questions of a CUT writing put to the user before it, and the
+// start and end of a CUT run. Every machining command logs its operation with LogCamOperation
+// once its lines are written; the undo only clears the operation's active flag, so its
+// work-file lines and tool-path records stay but are left out of the assembled program and of
+// every redraw.
 //
 // A run belongs to the drawing window that began it. Every CUT and MILL step is bound through
 // CamStep (ORVEL_CAM_STEP), which refuses the step in any other window while the run goes on,
@@ -11,7 +12,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +22,13 @@
 #include "document/MainWindowLink.h"
 #include "document/PlaneGeometry.h"
 #include "platform/StartProgram.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
 class TChildForm;
 struct CommandEvent;
+struct CutJob;
 struct CutPostRecord;
 
 /// Command codes of the CUT page, as the command catalogue names them.
@@ -74,30 +76,32 @@ bool LogCamOperation(CamRunState& run, double x, double y);
 /// the last active operation's flag, moves the current point back, redraws and restarts the
 /// window's command.
 void UndoCutOperation(TChildForm& w);
-/// With the post's ParmOfstNoIn, the compensation number typed into a query (empty after
-/// Cancel); without it the empty text. CP932. Taken from the operation's answers (TakeCamAnswer).
-std::string AskCompensationNumber(const CutPostRecord& post);
+/// With the post's ParmOfstNoIn, the answer the job's writing is given to the compensation-number
+/// query (empty after Cancel and while learning); without it the empty text. CP932.
+std::string AskCompensationNumber(const CutJob& job);
 
 /// The step at which a CAM command waits for the answers to the questions its writing asks.
 inline constexpr std::int32_t kCamAnsweringStep = 90;
-/// The answer to the next question the writing of a CAM operation or program asks (a
-/// compensation number, a '?' line of a code block, the program number): UTF-8, nullopt when
-/// the user cancelled. The questions are put to the user before the writing (WriteAfterQuestions):
-/// while it runs dry the question is noted and nothing is the answer.
-std::optional<std::string> TakeCamAnswer(const std::string& caption, const std::string& prompt);
-/// Whether the writing runs dry: the writers then write nothing, the run record and the header
-/// slots are put back after it.
-bool CamWritingDry();
-/// Writes what write writes after asking the user what it asks: write runs once dry to learn
-/// its questions, they are put to the user one after the other as the step's questions (the
-/// window's step is kCamAnsweringStep meanwhile; the step hands its events to
-/// ContinueQuestionTurns), then write runs with the answers and done gets what it returned.
-/// Without questions write and done run at once, without the dry run for a CUT post that can
-/// ask nothing (no compensation-number input, no program number, no '?' line). A writing too
-/// costly or too talkative to run twice gives learn instead, which asks (dry) what write will ask.
-void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write,
-                         std::function<void(TChildForm&, double)> done,
-                         const std::function<void(TChildForm&)>& learn = {});
+/// A CUT writing: writes into the records of job, taking the answers to its questions (a
+/// compensation number, a '?' line of a code block, the program number) from job's; what it
+/// returns goes to the caller's continuation.
+using CutWriting = std::function<double(TChildForm&, const CutJob&)>;
+/// What a writing too costly or too talkative to run twice runs instead on a learning job: it
+/// asks what the writing will ask, in the same order.
+using CutLearning = std::function<void(TChildForm&, const CutJob&)>;
+/// The questions write asks in w, in order, as text queries: write (or learn, when given) runs
+/// on a learning job with copies of its own of the program's run record and header slots, and
+/// writes nothing, so that the program's records and files stay as they were. None, without
+/// running either, for a CUT post that can ask nothing (no compensation-number input, no program
+/// number, no '?' line).
+std::vector<Question> CamQuestionsOf(TChildForm& w, const CutWriting& write, const CutLearning& learn = {});
+/// Writes what write writes after asking the user what it asks (CamQuestionsOf): the questions
+/// are put to the user one after the other as the step's questions (the window's step is
+/// kCamAnsweringStep meanwhile; the step hands its events to ContinueQuestionTurns), then write
+/// runs on the program's job with the answers and done gets what it returned. Without questions
+/// write and done run at once.
+void WriteAfterQuestions(TChildForm& w, CutWriting write, std::function<void(TChildForm&, double)> done,
+                         const CutLearning& learn = {});
 
 /// Copies the post's switches into the run record at run start.
 void TakeCutPostSwitches(CamRunState& run, const CutPostRecord& post);

@@ -26,6 +26,8 @@ struct CorelessValues {
   double holeDiameter = 0;
   double step = 0;
   double finish = 0;
+
+  friend bool operator==(const CorelessValues&, const CorelessValues&) = default;
 };
 
 struct CamRunState {
@@ -87,6 +89,8 @@ struct CamRunState {
   double MachiningDepth = 0;
   /// MILL: diameter of the current milling tool, set by the tool-condition dialog's OK.
   double ConfirmedToolDiameter = 0;
+
+  friend bool operator==(const CamRunState&, const CamRunState&) = default;
 };
 
 CamRunState& TheCamRunState();

@@ -30,9 +30,9 @@ const CodeBlock& BlockOf(const CutJob& job, int block) {
 
 bool IsQuestion(const std::string& line) { return line.find('?') != std::string::npos; }
 
-/// The answer to a '?' line (CP932; empty after Cancel).
-std::string AskLine(const std::string& line) {
-  const std::optional<std::string> answer = TakeCamAnswer(kInsertCaption, Cp932ToUtf8(line.substr(1)));
+/// The answer the job's writing is given to a '?' line (CP932; empty after Cancel).
+std::string AskLine(const CutJob& job, const std::string& line) {
+  const std::optional<std::string> answer = job.TakeAnswer(kInsertCaption, Cp932ToUtf8(line.substr(1)));
   return answer ? Utf8ToCp932(*answer) : std::string();
 }
 
@@ -41,7 +41,7 @@ void ExpandBlockA(const CutJob& job, std::vector<std::string>& out) {
   for (std::size_t n = 0; n < kCodeBlockLines; ++n) {
     const std::string line = SlotText(b[n]);
     if (n == 0 && job.post.ParmONo) {
-      const std::optional<std::string> number = TakeCamAnswer(kSystemMessageCaption, kONumberPrompt);
+      const std::optional<std::string> number = job.TakeAnswer(kSystemMessageCaption, kONumberPrompt);
       if (!number) continue;
       if (!line.empty() && line[0] == '%') out.push_back(line);
       out.push_back("O" + Utf8ToCp932(*number));
@@ -51,7 +51,7 @@ void ExpandBlockA(const CutJob& job, std::vector<std::string>& out) {
     if (line.find(kHeaderCommentsMarker) != std::string::npos) {
       for (int s = 0; s < 3; ++s) out.push_back(job.header[static_cast<std::size_t>(s)]);
     } else if (IsQuestion(line)) {
-      const std::string answer = AskLine(line);
+      const std::string answer = AskLine(job, line);
       if (!answer.empty()) out.push_back(answer);
     } else {
       out.push_back(line);
@@ -170,7 +170,7 @@ std::vector<std::string> ExpandCutCodeBlock(const CutJob& job, int block, const 
     const std::string line = SlotText(b[n]);
     if (line.empty()) continue;
     const bool question = IsQuestion(line);
-    const std::string text = question ? AskLine(line) : line;
+    const std::string text = question ? AskLine(job, line) : line;
     if (block == kBlockB) job.header[3] = question ? text : std::string();
     if (block == kBlockC && question && !text.empty()) job.header[3] = text;
     if (!text.empty()) out.push_back(prefix + text);
@@ -261,12 +261,11 @@ void WriteCutProgram(TChildForm& w, const std::string& path) {
   slots[2] = PrintfText("(LENG=%-7.3f)", run.TotalCutLength);
   WriteAfterQuestions(
       w,
-      [path](TChildForm& w) -> double {
-        const CutJob job = ProgramCutJob(w.contourList());
+      [path](TChildForm&, const CutJob& job) -> double {
         const std::vector<std::string> program = AssembleProgram(job, job.work, job.post.ParmFirstM01Cancel != 0);
         std::vector<std::string> cutOff;
         if (job.post.ParmDivOut) cutOff = AssembleProgram(job, job.cutOffWork, false);
-        if (CamWritingDry()) return 0;
+        if (job.Learning()) return 0;
         if (!WriteProgram(path, program)) {
           ShowWarning(std::string(kProgramFailedText) + "\n" + path);
           return 0;

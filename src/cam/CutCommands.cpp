@@ -46,14 +46,9 @@ void CloseOperation(TChildForm& w, CamRunState& run, double length) {
 }
 
 /// Writes the operation once its questions are answered (WriteAfterQuestions), then closes it.
-void WriteOperation(TChildForm& w, std::function<double(TChildForm&, const CutJob&)> write) {
-  WriteAfterQuestions(
-      w,
-      [write = std::move(write)](TChildForm& w) {
-        const CutJob job = ProgramCutJob(w.contourList());
-        return write(w, job);
-      },
-      [](TChildForm& w, double length) { CloseOperation(w, TheCamRunState(), length); });
+void WriteOperation(TChildForm& w, CutWriting write) {
+  WriteAfterQuestions(w, std::move(write),
+                      [](TChildForm& w, double length) { CloseOperation(w, TheCamRunState(), length); });
 }
 
 /// A step at which the command waits for the answers its writing asks.
@@ -271,8 +266,7 @@ void CutAutoHoles(TChildForm& w) {
     }
   WriteAfterQuestions(
       w,
-      [order](TChildForm& w) {
-        const CutJob job = ProgramCutJob(w.contourList());
+      [order](TChildForm& w, const CutJob& job) {
         const Drawing& d = w.drawing();
         double length = 0;
         for (std::int32_t i : order) {

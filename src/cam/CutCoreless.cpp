@@ -135,13 +135,12 @@ void Logged(TChildForm& w, CamRunState& run) {
 void WriteCorelessAfterQuestions(TChildForm& w, std::function<void(TChildForm&, const CutJob&)> write) {
   WriteAfterQuestions(
       w,
-      [write = std::move(write)](TChildForm& w) {
-        write(w, ProgramCutJob(w.contourList()));
+      [write = std::move(write)](TChildForm& w, const CutJob& job) {
+        write(w, job);
         return 0.0;
       },
       [](TChildForm& w, double) { Logged(w, TheCamRunState()); },
-      [](TChildForm& w) {
-        const CutJob job = ProgramCutJob(w.contourList());
+      [](TChildForm&, const CutJob& job) {
         ExpandCutCodeBlock(job, kBlockB, {});
         ExpandCutCodeBlock(job, kBlockF, {});
       });

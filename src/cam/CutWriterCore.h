@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "cam/CamJob.h"
-#include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/CutPostFile.h"
@@ -32,8 +31,9 @@ class CutWriter {
  public:
   CutWriter(TChildForm& w, const CutJob& job, bool cutOff)
       : w_(w), job_(job), file_(cutOff ? job.cutOffWork : job.work), cutOff_(cutOff), key_(OperationKey(job.run)),
-        form_(NcNumberFormOf(job.run)), cur_{job.run.CurrentX, job.run.CurrentY}, dry_(CamWritingDry()) {}
+        form_(NcNumberFormOf(job.run)), cur_{job.run.CurrentX, job.run.CurrentY}, learning_(job.Learning()) {}
 
+  const CutJob& job() const { return job_; }
   CamRunState& run() { return job_.run; }
   const CutPostRecord& post() const { return job_.post; }
   Point2 cur() const { return cur_; }
@@ -46,12 +46,13 @@ class CutWriter {
   std::string Ij(Point2 c, Point2 from) const { return "I" + Num(c.x - from.x) + "J" + Num(c.y - from.y); }
   std::string R(double r, double a, double b) const { return "R" + Num(SignedArcRadius(r, a, b)); }
 
-  // A dry run (CamWritingDry) writes, records and draws nothing: it only learns the questions.
+  // A learning writing (CutJob::Learning) writes, records and draws nothing: it only learns the
+  // questions.
   void Line(const std::string& text) {
-    if (!dry_) file_.WriteLine(key_ + text);
+    if (!learning_) file_.WriteLine(key_ + text);
   }
   void Block(int block) {
-    if (dry_) {
+    if (learning_) {
       if (!cutOff_) ExpandCutCodeBlock(job_, block, key_);
     } else if (cutOff_) {
       WriteCutOffCodeBlock(job_, block, file_, key_);
@@ -60,11 +61,11 @@ class CutWriter {
     }
   }
   void EndLine() {
-    if (!dry_) file_.WriteLine(key_);
+    if (!learning_) file_.WriteLine(key_);
   }
 
   void Record(int kind, int pen, double a, double b, double c, double d, double e = 0) {
-    if (!cutOff_ && !dry_) RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
+    if (!cutOff_ && !learning_) RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
   }
   void RecordMove(int kind, int pen, Point2 from, Point2 to) { Record(kind, pen, from.x, from.y, to.x, to.y); }
 
@@ -97,7 +98,7 @@ class CutWriter {
       first = false;
     } else {
       Line("G90G00" + Xy(q));
-      if ((!cutOff_ || drawCutOffRapid) && !dry_)
+      if ((!cutOff_ || drawCutOffRapid) && !learning_)
         RecordToolPathSegment(w_, job_, kPathRapid, kPathPen, cur_.x, cur_.y, q.x, q.y, 0);
     }
     cur_ = q;
@@ -183,7 +184,7 @@ class CutWriter {
   std::string key_;
   NcNumberForm form_;
   Point2 cur_;
-  bool dry_;
+  bool learning_;
 };
 
 }  // namespace orvel

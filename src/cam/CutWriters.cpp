@@ -115,7 +115,7 @@ double WriteCutContourNc(TChildForm& w, const CutJob& job, const ContourList& li
   const CamRunState& run = nc.run();
   nc.Head(q);
   if (run.CompensationOutput) {
-    const std::string number = AskCompensationNumber(nc.post());
+    const std::string number = AskCompensationNumber(nc.job());
     nc.Line(PrintfText("G%iG01", CompensationCode(run.CompensationLeft)) + nc.Xy(s) + number);
     nc.RecordMove(kPathCut, kApproachPen, nc.cur(), s);
   } else {
@@ -162,7 +162,7 @@ void WriteCutOffContourNc(TChildForm& w, const CutJob& job, const ContourList& l
   const CamRunState& run = nc.run();
   nc.Head(q);
   if (run.CompensationOutput) {
-    const std::string number = AskCompensationNumber(nc.post());
+    const std::string number = AskCompensationNumber(nc.job());
     nc.Line(PrintfText("G%iG01", CompensationCode(!run.CompensationLeft)) + nc.Xy(s) + number);
   } else {
     nc.Line("G01" + nc.Xy(s));
@@ -208,7 +208,7 @@ double WriteCutOpenContourNc(TChildForm& w, const CutJob& job, const ContourList
       pen = leadIn ? kApproachPen : kPathPen;
     } else if (leadIn) {
       nc.Line(run.CompensationOutput
-                  ? PrintfText("G%iG01", CompensationCode(run.CompensationLeft)) + nc.Xy(end) + AskCompensationNumber(nc.post())
+                  ? PrintfText("G%iG01", CompensationCode(run.CompensationLeft)) + nc.Xy(end) + AskCompensationNumber(nc.job())
                   : "G01" + nc.Xy(end));
       pen = kApproachPen;
     } else {
@@ -239,7 +239,7 @@ double WriteCutCircleNc(TChildForm& w, const CutJob& job, Point2 q, Point2 c, do
   const std::string comp = PrintfText("G%02iG01", CompensationCode(run.CompensationLeft));
   const auto straight = [&](Point2 to) {
     if (run.CompensationOutput) {
-      const std::string number = AskCompensationNumber(nc.post());
+      const std::string number = AskCompensationNumber(nc.job());
       nc.Line(comp + nc.Xy(to) + number);
       nc.RecordMove(kPathCut, kApproachPen, nc.cur(), to);
     } else {
@@ -318,7 +318,7 @@ void WriteCutOffCircleNc(TChildForm& w, const CutJob& job, Point2 c, double r, P
   const Point2 ps = At(c, r, e.ccw ? e.theta - e.sigma : e.theta + e.sigma);
   nc.Head(q, true);
   if (run.CompensationOutput) {
-    const std::string number = AskCompensationNumber(nc.post());
+    const std::string number = AskCompensationNumber(nc.job());
     nc.Line(PrintfText("G%02iG01", CompensationCode(!run.CompensationLeft)) + nc.Xy(e.p0) + number);
   } else {
     nc.Line("G01" + nc.Xy(e.p0));

@@ -147,7 +147,7 @@ TEST_F(CutEntryTest, EntryArcWordsFollowCompensationAndROutput) {
     if (c.compensation) ui.texts.push_back("D5");
     // The number is asked before the writing, as the commands ask it.
     WriteAfterQuestions(
-        *w, [](TChildForm& f) { return WriteCutCircleNc(f, ProgramCutJob(f.contourList()), {0, 6}, {0, 0}, 10); },
+        *w, [](TChildForm& f, const CutJob& job) { return WriteCutCircleNc(f, job, {0, 6}, {0, 0}, 10); },
         [](TChildForm&, double) {});
     const std::vector<std::string> lines = WorkText();
     ASSERT_GE(lines.size(), 3u) << c.name;

@@ -77,8 +77,8 @@ class CutRunTest : public ContourWindowTest {
     std::vector<std::string> out;
     WriteAfterQuestions(
         *w,
-        [&out, block, key](TChildForm& f) {
-          out = ExpandCutCodeBlock(ProgramCutJob(f.contourList()), block, key);
+        [&out, block, key](TChildForm&, const CutJob& job) {
+          out = ExpandCutCodeBlock(job, block, key);
           return 0.0;
         },
         [](TChildForm&, double) {});

@@ -19,6 +19,7 @@
 #include "cam/NcNumber.h"
 #include "cam/NcProgramReader.h"
 #include "platform/Encoding.h"
+#include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel {
@@ -649,40 +650,89 @@ TEST_F(CutRunTest, SavedProgramReadsBackOntoItsContour) {
   EXPECT_EQ(arcs, 2);
 }
 
-// A writing runs dry first, to learn its questions, only when the post can ask one: a
-// compensation number, the program number, or a '?' line in a code block of any condition.
-TEST_F(CutRunTest, AWritingRunsDryOnlyWhenThePostCanAsk) {
+// A writing first learns its questions, on a learning job, only when the post can ask one: a
+// compensation number, the program number, or a '?' line in a code block of any condition; the
+// writing proper then runs on a job that is not learning.
+TEST_F(CutRunTest, AWritingLearnsItsQuestionsFirstOnlyWhenThePostCanAsk) {
   struct Case {
     const char* post;
     void (*set)(CutPostRecord&);
-    int runs;
+    std::vector<bool> learning;
   };
   const Case cases[] = {
-      {"asks nothing", [](CutPostRecord&) {}, 1},
-      {"compensation number", [](CutPostRecord& p) { p.ParmOfstNoIn = 1; }, 2},
-      {"program number", [](CutPostRecord& p) { p.ParmONo = 1; }, 2},
+      {"asks nothing", [](CutPostRecord&) {}, {false}},
+      {"compensation number", [](CutPostRecord& p) { p.ParmOfstNoIn = 1; }, {true, false}},
+      {"program number", [](CutPostRecord& p) { p.ParmONo = 1; }, {true, false}},
       {"a '?' line of another condition",
-       [](CutPostRecord& p) { SetSlotText(p.blocks[kBlockC][4][2], "?TAPER"); }, 2},
+       [](CutPostRecord& p) { SetSlotText(p.blocks[kBlockC][4][2], "?TAPER"); }, {true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.post);
     ResetProgramRecords();
     c.set(TheCutPost());
-    int runs = 0;
-    int dry = 0;
+    std::vector<bool> learning;
     double done = 0;
     WriteAfterQuestions(
         *w,
-        [&runs, &dry](TChildForm&) {
-          ++runs;
-          if (CamWritingDry()) ++dry;
+        [&learning](TChildForm&, const CutJob& job) {
+          learning.push_back(job.Learning());
           return 7.0;
         },
         [&done](TChildForm&, double result) { done = result; });
-    EXPECT_EQ(runs, c.runs);
-    EXPECT_EQ(dry, c.runs - 1);
+    EXPECT_EQ(learning, c.learning);
     EXPECT_EQ(done, 7.0);
-    EXPECT_FALSE(CamWritingDry());
+  }
+}
+
+// Learning a writing's questions changes nothing of the program's: a hole whose writing moves
+// the sequence counter, the first positioning and the current point, and overwrites the taper
+// slot with its block B answer, leaves the program's run record, header slots, work files and
+// journal as they were, and puts no question to the user; the questions come back in the order
+// the writing asks them.
+TEST_F(CutRunTest, LearningAWritingsQuestionsLeavesTheProgramsRecordsAsTheyWere) {
+  TheCutPost().ParmOfset = 1;
+  TheCutPost().ParmOfstNoIn = 1;
+  TheCutPost().ParmSeqence = 1;
+  TheCutPost().ParmDivOut = 1;
+  TheCutPost().ParmStopLength = 1;
+  SetBlockLine(kBlockB, 0, "?taper");
+  StartRun(2, 3);
+  CutHeaderComments()[3] = "A9";
+  const CamRunState run = TheCamRunState();
+  const CutHeaderSlots header = CutHeaderComments();
+  CamRunState learnedRun;
+  CutHeaderSlots learnedHeader;
+  const std::vector<Question> questions =
+      CamQuestionsOf(*w, [&learnedRun, &learnedHeader](TChildForm& f, const CutJob& job) {
+        const double length = WriteCutCircleNc(f, job, {10, 3}, {10, 10}, 5);
+        WriteCutOffCircleNc(f, job, {10, 10}, 5, {10, 3});
+        learnedRun = job.run;
+        learnedHeader = job.header;
+        return length;
+      });
+  // The writing changed the records it was given.
+  EXPECT_EQ(learnedRun.SequenceCounter, run.SequenceCounter + 10);
+  EXPECT_FALSE(learnedRun.FirstPositioningPending);
+  EXPECT_FALSE(learnedRun.CutOffFirstPositioningPending);
+  EXPECT_NE((Point2{learnedRun.CurrentX, learnedRun.CurrentY}), (Point2{run.CurrentX, run.CurrentY}));
+  EXPECT_EQ(learnedHeader[3], "");
+
+  EXPECT_TRUE(TheCamRunState() == run);
+  EXPECT_EQ(CutHeaderComments(), header);
+  EXPECT_TRUE(TheNcWorkFile().Lines().empty());
+  EXPECT_TRUE(TheCutOffWorkFile().Lines().empty());
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(ui.queries.empty());
+  const std::pair<std::string, std::string> asked[] = {
+      {kInsertCaption, "taper"},
+      {kSystemMessageCaption, "補正番号を入力して下さい。例 D70"},
+      {kSystemMessageCaption, "補正番号を入力して下さい。例 D70"},
+  };
+  ASSERT_EQ(questions.size(), std::size(asked));
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    EXPECT_EQ(questions[i].kind, QuestionKind::Text) << i;
+    EXPECT_EQ(questions[i].caption, asked[i].first) << i;
+    EXPECT_EQ(questions[i].text, asked[i].second) << i;
   }
 }
 
