@@ -231,7 +231,6 @@ void CutOpenContourCommand(TChildForm& w, const CommandEvent& event) {
 
 void CutSingleElementCommand(TChildForm& w, const CommandEvent& event) {
   if (AnsweringStep(w, event)) return;
-  const CutJob job = ProgramCutJob(w.contourList());
   if (w.session().step == 0) {
     DeclareStepAt(w, "加工する単要素（直線＆円＆円弧）を選択して下さい。", kElementMask, 0, 1);
     return;
