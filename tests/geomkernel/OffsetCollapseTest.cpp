@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -112,18 +114,45 @@ TEST_F(OffsetCollapse, CornerRoundsKissingOnASideKeepBothParts) {
     }
 }
 
-// A star whose small arc and the side after it close a lobe through one of its corners (the
-// judge reads the outline as crossing itself there), shrunk by 6.875: the lobe's offset and the
-// star's overlap by under a square millimetre. The offset has Clipper's area or is refused; it
-// once came back empty, the combination taking the lobe's offset to enclose the star's.
-TEST_F(OffsetCollapse, LobeThroughACornerIsNeverAnEmptyOffset) {
-  const RegionPtr r(BulgePolygonRegion({{61, 2.5}, {4.5, 17.25}, {6.75, 52.5}, {-14.75, 10.75}, {-1, 0.75},
-                                        {26.5, -26.5}, {0.75, 2.5}, {0.25, 2.5}},
-                                       {0.5625, 0, 0, 0.40625, 0, 0.0625, -0.625, 0}));
-  double perimeter = 0;
-  const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -6.875, &perimeter);
-  const RegionListPtr out(OffsetRegion(r.get(), -6.875, nullptr, nullptr));
-  if (out) {
+// An island touching the outline at a corner (a star whose small arc and the side after it close
+// a lobe through the corner, which the region takes as an island there; a triangle with one
+// corner on the outline's), shrunk: the outline's corner round and the island's share a circle
+// about the corner and run along it the same way, for a rounding's length or a real stretch.
+// Each such stretch bounds the offset once, and the island's round beyond it, which lies outside
+// the outline's offset, does not (the offset came back empty, or was refused where the lobe's
+// offset overlapped the star's by under a square millimetre). Judged by Clipper, never refused.
+TEST_F(OffsetCollapse, IslandAtACornerRunningAlongItsRoundKeepsTheOffset) {
+  struct Case {
+    double resolution;
+    std::vector<GeoPoint> outer;
+    std::vector<double> outerBulges;
+    std::vector<std::vector<GeoPoint>> islands;
+    std::vector<std::vector<double>> islandBulges;
+    double distance;
+  };
+  const Case cases[] = {
+      {1e-12,
+       {{61, 2.5}, {4.25, 16.25}, {6.75, 52.5}, {-14.75, 10.75}, {-1, 0.75}, {26.5, -26.5}, {0.75, 2.5}, {0.25, 2.5}},
+       {0, 0, 0, 0.40625, 0, 0.0625, -0.625, 0}, {}, {}, -6.875},
+      {1e-12,
+       {{61, 2.5}, {4.5, 17.25}, {6.75, 52.5}, {-14.75, 10.75}, {-1, 0.75}, {26.5, -26.5}, {0.75, 2.5}, {0.25, 2.5}},
+       {0, 0.34375, 0, 0.40625, 0, 0.0625, -0.625, 0}, {}, {}, -6.875},
+      {1e-12,
+       {{61, 2.5}, {4.5, 17.25}, {6.75, 52.5}, {-14.75, 10.75}, {-1, 0.75}, {26.5, -26.5}, {0.75, 2.5}, {0.25, 2.5}},
+       {0.5625, 0, 0, 0.40625, 0, 0.0625, -0.625, 0}, {}, {}, -6.875},
+      {1e-6, {{24, 0}, {-26.75, 17.5}, {-12.75, -29.5}, {5, -1.5}}, {0.84375, 0, 0.375, 0.25},
+       {{{7, -1.5}, {6, 0.25}, {5, -1.5}}}, {{0.25, 0, 0}}, -13.5},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(testing::Message() << "case " << k);
+    const Case& c = cases[k];
+    const ResolutionGuard guard;
+    SetResolution(c.resolution);
+    const RegionPtr r(BulgePolygonRegion(c.outer, c.outerBulges, c.islands, c.islandBulges));
+    double perimeter = 0;
+    const double theirs = ClipperOffsetArea(RegionPaths(r.get()), c.distance, &perimeter);
+    const RegionListPtr out(OffsetRegion(r.get(), c.distance, nullptr, nullptr));
+    ASSERT_NE(out.get(), nullptr);
     EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
   }
 }

@@ -159,13 +159,17 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
   return result;
 }
 
+// The two ends p, q of a stretch where e and f coincide, typed by the way the edges run along
+// it: the same way (each starts the stretch where the other does) or opposite ways.
 void RecordOverlap(GeoEdge* e, GeoEdge* f, const CurveIntersection* p, const CurveIntersection* q,
                    LinkPlaces* places) {
   bool pFirst = e->sense > 0 ? p->t1 < q->t1 : !(p->t1 < q->t1);
-  int tp = pFirst ? 0x80 : 0x100;
-  int tq = pFirst ? 0x100 : 0x80;
   CurveParam p1 = MakeParam(p->t1, p->j1), p2 = MakeParam(p->t2, p->j2);
   CurveParam q1 = MakeParam(q->t1, q->j1), q2 = MakeParam(q->t2, q->j2);
+  GeoPoint te, tf;
+  const bool same = EdgeTangentAt(e, p1, &te) && EdgeTangentAt(f, p2, &tf) && DotProduct(te, tf) > 0;
+  int tp = same ? (pFirst ? kLinkSameStart : kLinkSameEnd) : (pFirst ? kLinkOppStart : kLinkOppEnd);
+  int tq = same ? (pFirst ? kLinkSameEnd : kLinkSameStart) : (pFirst ? kLinkOppEnd : kLinkOppStart);
   NewLinkPair(e, p1, f, &p2, tp, &p->pt, places);
   NewLinkPair(e, q1, f, &q2, tq, &q->pt, places);
 }

@@ -141,10 +141,12 @@ bool InsideOrSameSpan(const GeoLink* a, const GeoLink* b) {
 bool InsideSpan(const GeoLink* a, const GeoLink* b) {
   return !ZeroSpan(a, b) && Has(a, 8) && Has(b, 2);
 }
+// A stretch two offset loops run along the same way bounds the combination: kept on both, the
+// trace takes one copy and the other is left open, which a closed outline's combination drops.
 bool CombinedSpan(const GeoLink* a, const GeoLink* b) {
   if (ZeroSpan(a, b)) return false;
-  return (Has(a, 8) && Has(b, 2)) || (Has(a, 0x80) && Has(b, 0x100)) || (Has(a, 0x80) && Has(b, 8)) ||
-         (Has(a, 2) && Has(b, 0x100));
+  return (Has(a, 8) && Has(b, 2)) || (Has(a, 0x20) && Has(b, 0x40)) || (Has(a, 0x80) && Has(b, 0x100)) ||
+         (Has(a, 0x80) && Has(b, 8)) || (Has(a, 2) && Has(b, 0x100));
 }
 bool OffsetSpan(const GeoLink* a, const GeoLink* b) {
   if (ZeroSpan(a, b)) return false;
