@@ -12,7 +12,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
 #include "platform/Settings.h"
@@ -244,7 +244,7 @@ void AskMachiningOrigin(TChildForm& w) {
 }
 
 void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask) {
-  std::optional<DialogAnswer> answer = AnswerIn(event);
+  std::optional<DialogAnswer> answer = DialogAnswerOf(event);
   if (!answer) answer = ask();
   switch (*answer) {
     case DialogAnswer::Ok: AskMachiningOrigin(w); return;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cam/CamJob.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 
 namespace orvel {
 
