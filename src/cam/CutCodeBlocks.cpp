@@ -72,20 +72,24 @@ std::vector<std::string> SplitAtBackslash(const std::string& text) {
 /// The option code's step: asks whether to write the option block (one of the post's), writes
 /// it on OK and goes back to the command before.
 void OptionCode(TChildForm& w, const CommandEvent& event, CodeBlock CutPostRecord::*option, const char* question) {
+  std::optional<QuestionAnswer> answer;
   if (w.session().step == kCamAnsweringStep) {
-    ContinueQuestionTurns(w, event);
-    return;
+    answer = AnswerOf(event);
+    if (!answer) {
+      TheUi().Beep();  // the question is still open
+      return;
+    }
+  } else {
+    TheUi().Beep();
+    w.session().step = kCamAnsweringStep;
+    answer = AskStep(w, MessageQuestion(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel));
+    if (!answer) return;  // the answer comes back as this step's event
   }
-  TheUi().Beep();
-  BeginQuestionTurns(w, kCamAnsweringStep,
-                     SingleQuestion(MessageQuestion(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel)),
-                     [option](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
-                       const CutJob job = ProgramCutJob(w.contourList());
-                       const std::string key = OperationKey(job.run);
-                       if (answers.size() == 1 && answers[0].result == MsgResult::Ok)
-                         for (const std::string& line : CodeBlockLines(job.post.*option)) job.work.WriteLine(key + line);
-                       StartCommand(w, job.run.PreviousCommand);
-                     });
+  const CutJob job = ProgramCutJob(w.contourList());
+  const std::string key = OperationKey(job.run);
+  if (answer->result == MsgResult::Ok)
+    for (const std::string& line : CodeBlockLines(job.post.*option)) job.work.WriteLine(key + line);
+  StartCommand(w, job.run.PreviousCommand);
 }
 
 /// Block A, an empty line, the active lines of a work file, block G.

@@ -112,13 +112,6 @@ void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, NextQues
   AskTurns(window);
 }
 
-NextQuestion SingleQuestion(Question question) {
-  return [question = std::move(question)](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
-    if (answers.empty()) return question;
-    return std::nullopt;
-  };
-}
-
 void ContinueQuestionTurns(TChildForm& window, const CommandEvent& event) {
   std::optional<QuestionAnswer> answer = AnswerOf(event);
   if (!answer) {

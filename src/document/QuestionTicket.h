@@ -79,8 +79,6 @@ inline std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Questi
 using NextQuestion = std::function<std::optional<Question>(const std::vector<QuestionAnswer>&)>;
 using QuestionsDone = std::function<void(TChildForm&, const std::vector<QuestionAnswer>&)>;
 void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, NextQuestion next, QuestionsDone done);
-/// The next of a single question.
-NextQuestion SingleQuestion(Question question);
 
 /// The event a step at its answeringStep got: an answer goes on with the turns; any other event
 /// is refused with a beep (the question is still open).

@@ -157,10 +157,15 @@ struct AskingCommand {
       s.step = 1;
       return;
     }
-    if (s.step == kAnsweringStep) return ContinueQuestionTurns(w, event);
+    if (s.step == kAnsweringStep) {
+      if (const std::optional<QuestionAnswer> answer = AnswerOf(event)) Answers().push_back(*answer);
+      else TheUi().Beep();
+      return;
+    }
     if (event != kEventYes) return;
-    BeginQuestionTurns(w, kAnsweringStep, SingleQuestion(MessageQuestion("?", "", MsgIcon::Question, MsgButtons::OkCancel)),
-                       [](TChildForm&, const std::vector<QuestionAnswer>& answers) { Answers() = answers; });
+    s.step = kAnsweringStep;
+    if (const std::optional<QuestionAnswer> now = AskStep(w, MessageQuestion("?", "", MsgIcon::Question, MsgButtons::OkCancel)))
+      Answers().push_back(*now);
   }
 };
 
