@@ -184,11 +184,7 @@ void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write
     return;
   }
   BeginQuestionTurns(
-      w, kCamAnsweringStep,
-      [questions = std::move(questions)](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
-        if (answers.size() < questions.size()) return questions[answers.size()];
-        return std::nullopt;
-      },
+      w, kCamAnsweringStep, std::move(questions),
       [write = std::move(write), done = std::move(done)](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
         CamAnswers& a = TheCamAnswers();
         a = {};

@@ -121,12 +121,32 @@ void WriteWithNumber(TChildForm& w, const QuestionAnswer& number) {
   WriteMillProgram(w, w.session().StepState<MillProgramPath>().path, typed);
 }
 
+/// The MILL run's end once its program's file is settled: the program number, when the post
+/// asks for one, is asked at kProgramNumberStep before the program is written.
+void MillProgramPathSettled(TChildForm& w, const std::optional<std::string>& path) {
+  if (!path) {
+    StartCommand(w, TheCamRunState().PreviousCommand);
+    return;
+  }
+  if (TheMillPost().header.ONo == 0) {
+    WriteMillProgram(w, *path, std::nullopt);
+    return;
+  }
+  w.session().StepState<MillProgramPath>().path = *path;
+  w.session().step = kProgramNumberStep;
+  Question number;
+  number.kind = QuestionKind::Text;
+  number.caption = kSystemMessageCaption;
+  number.text = kONumberQuestion;
+  if (const std::optional<QuestionAnswer> now = AskStep(w, number)) WriteWithNumber(w, *now);
+}
+
 }  // namespace
 
 void MillEndCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& s = w.session();
-  if (s.step == kCamAnsweringStep) {
-    ContinueQuestionTurns(w, event);
+  if (s.step == kProgramFileStep || s.step == kProgramOverwriteStep) {
+    NcProgramPathAnswered(w, event, &MillProgramPathSettled);
     return;
   }
   if (s.step == kProgramNumberStep) {
@@ -136,27 +156,8 @@ void MillEndCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   if (s.step != 0) return;
-  const bool askNumber = TheMillPost().header.ONo != 0;
-  auto chosen = std::make_shared<std::optional<std::string>>();
   // The file first; the program number is a step of its own once the file is settled.
-  BeginQuestionTurns(w, kCamAnsweringStep, NcProgramPathQuestions(w, TheMillPost().header.Ext, chosen),
-                     [chosen, askNumber](TChildForm& w, const std::vector<QuestionAnswer>&) {
-                       if (!*chosen) {
-                         StartCommand(w, TheCamRunState().PreviousCommand);
-                         return;
-                       }
-                       if (!askNumber) {
-                         WriteMillProgram(w, **chosen, std::nullopt);
-                         return;
-                       }
-                       w.session().StepState<MillProgramPath>().path = **chosen;
-                       w.session().step = kProgramNumberStep;
-                       Question number;
-                       number.kind = QuestionKind::Text;
-                       number.caption = kSystemMessageCaption;
-                       number.text = kONumberQuestion;
-                       if (const std::optional<QuestionAnswer> now = AskStep(w, number)) WriteWithNumber(w, *now);
-                     });
+  AskNcProgramPath(w, TheMillPost().header.Ext, &MillProgramPathSettled);
 }
 
 void UndoMillOperation(TChildForm& w) { UndoCutOperation(w); }

@@ -80,7 +80,7 @@ namespace {
 
 /// The questions of a step's turns, kept in the run's step memory.
 struct QuestionTurns {
-  NextQuestion next;
+  std::vector<Question> questions;
   QuestionsDone done;
   std::vector<QuestionAnswer> answers;
 };
@@ -89,8 +89,7 @@ struct QuestionTurns {
 void AskTurns(TChildForm& w) {
   QuestionTurns& t = w.session().StepState<QuestionTurns>();
   for (;;) {
-    std::optional<Question> q = t.next ? t.next(t.answers) : std::nullopt;
-    if (!q) {
+    if (t.answers.size() >= t.questions.size()) {
       // done may start a command, which ends this run and its step memory.
       const QuestionsDone done = std::move(t.done);
       const std::vector<QuestionAnswer> answers = std::move(t.answers);
@@ -98,7 +97,7 @@ void AskTurns(TChildForm& w) {
       if (done) done(w, answers);
       return;
     }
-    std::optional<QuestionAnswer> now = AskStep(w, *q);
+    std::optional<QuestionAnswer> now = AskStep(w, t.questions[t.answers.size()]);
     if (!now) return;
     t.answers.push_back(std::move(*now));
   }
@@ -106,8 +105,9 @@ void AskTurns(TChildForm& w) {
 
 }  // namespace
 
-void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, NextQuestion next, QuestionsDone done) {
-  window.session().StepState<QuestionTurns>() = {std::move(next), std::move(done), {}};
+void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, std::vector<Question> questions,
+                        QuestionsDone done) {
+  window.session().StepState<QuestionTurns>() = {std::move(questions), std::move(done), {}};
   window.session().step = answeringStep;
   AskTurns(window);
 }

@@ -70,15 +70,13 @@ inline std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Questi
   return AskFor(window, QuestionAsker::SubMode, question);
 }
 
-/// Questions a step puts one after the other before it acts (a file name, then whether to
-/// overwrite it, then the numbers the program asks for): next gives the question that follows
-/// the answers so far, or nullopt when there is none left (also when an answer ends the run of
-/// questions early); done then runs with every answer. Each is the window's pending question in
-/// its turn; between them the window's step is answeringStep, where the step hands each event
-/// to ContinueQuestionTurns.
-using NextQuestion = std::function<std::optional<Question>(const std::vector<QuestionAnswer>&)>;
+/// Questions a step learns only as it runs and puts one after the other before it acts (the
+/// numbers a CAM writing asks for): each is the window's pending question in its turn, at the
+/// window's step answeringStep, where the step hands each event to ContinueQuestionTurns; done
+/// then runs with every answer, in the questions' order.
 using QuestionsDone = std::function<void(TChildForm&, const std::vector<QuestionAnswer>&)>;
-void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, NextQuestion next, QuestionsDone done);
+void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, std::vector<Question> questions,
+                        QuestionsDone done);
 
 /// The event a step at its answeringStep got: an answer goes on with the turns; any other event
 /// is refused with a beep (the question is still open).
