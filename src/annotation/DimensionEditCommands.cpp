@@ -8,6 +8,7 @@
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
+#include "document/QuestionTicket.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -150,7 +151,8 @@ void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
   }
   if (session.step == 2) {
     // The editor's answer, when it came after the editor closed.
-    if (event == kEventYes && w.drawing().IsEntity(s.edited)) RedrawDimension(w, s.edited, kOwnPen);
+    if (DialogAnswerOf(event) == DialogAnswer::Ok && w.drawing().IsEntity(s.edited))
+      RedrawDimension(w, s.edited, kOwnPen);
     StartCommand(w, -1);
     return;
   }

@@ -5,8 +5,8 @@
 
 #include "annotation/SymbolFile.h"
 #include "document/ChildForm.h"
-#include "document/StepQuestion.h"
 #include "document/FolderFile.h"
+#include "document/QuestionTicket.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
@@ -61,16 +61,14 @@ ValueInputAnswer AskSymbolFile(TChildForm& form, const std::string& utf8Name) {
     ValueInputAnswer chosen{ValueInputResult::FileChosen};
     return a.Accepted() && TakeSymbolPath(a.text, chosen.text) ? chosen : ValueInputAnswer{};
   };
-  const StepQuestion asked(form);
+  const QuestionTicket asked(form, QuestionAsker::CommandStep);
   const std::optional<QuestionAnswer> now =
       AskNowOrLater(FileQuestion(SymbolFileRequest(utf8Name), false), [asked, taken](const QuestionAnswer& a) {
-        if (!asked.Waiting()) return;
-        TChildForm& w = asked.Window();
-        ++w.session().questionsAsked;  // answered once
-        w.input().ValueInputAnswered(taken(a));
+        // The chosen file is typed input of the step, as the value input's file button gives it.
+        if (TChildForm* w = asked.Take()) w->input().ValueInputAnswered(taken(a));
       });
   if (!now) return {ValueInputResult::Later};
-  ++form.session().questionsAsked;
+  asked.Take();  // answered already: nothing is pending
   return taken(*now);
 }
 

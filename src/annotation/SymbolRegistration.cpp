@@ -10,8 +10,8 @@
 #include "annotation/SymbolFile.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
-#include "document/StepQuestion.h"
 #include "document/ViewPainter.h"
 #include "platform/AngleTurns.h"
 #include "platform/AtomicSave.h"
@@ -34,6 +34,7 @@ struct Registration {
   Point2 origin;
   Point2 corner1;
   Point2 corner2;
+  std::string path;  // the file chosen, while the command asks whether to replace it
 };
 
 bool Inside(Point2 lo, Point2 hi, double x, double y) {
@@ -103,7 +104,10 @@ SymbolPrimitive ShapeRecord(const EntityHeader& h, const EntityGeometry& g, Poin
   return p;
 }
 
-constexpr std::int32_t kAnsweringStep = 4;
+/// The steps at which the command waits for the file dialog's answer and for the answer
+/// whether to replace the file chosen.
+constexpr std::int32_t kFileStep = 4;
+constexpr std::int32_t kReplaceStep = 5;
 
 /// Writes the collected elements as the symbol file path; the command ends.
 void SaveSymbol(TChildForm& w, const std::string& path) {
@@ -122,8 +126,43 @@ void SaveSymbol(TChildForm& w, const std::string& path) {
   StartCommand(w, -1);
 }
 
-// Step 3 once corner 2 is known: collect, then ask the file (and whether to replace it) in
-// turns answered at kAnsweringStep, and write. Nothing to collect keeps the step at 3.
+/// The answer whether to replace the chosen file: OK writes it, else another second corner may
+/// be given.
+void ReplaceAnswered(TChildForm& w, const QuestionAnswer& replace) {
+  if (replace.result != MsgResult::Ok) {
+    w.session().step = 3;
+    return;
+  }
+  SaveSymbol(w, w.session().StepState<Registration>().path);
+}
+
+/// The file dialog's answer: no file ends the command, a path too long is refused, a file that
+/// exists is replaced only when the user says so (asked at kReplaceStep).
+void FileAnswered(TChildForm& w, const QuestionAnswer& file) {
+  if (!file.Accepted()) {
+    StartCommand(w, -1);  // no file chosen: the command ends
+    return;
+  }
+  const std::string& path = file.text;
+  if (Utf8ToCp932(path).size() > kMaxSymbolPathBytes) {
+    w.session().step = 3;
+    ShowWarning(kSymbolPathTooLongText);
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    SaveSymbol(w, path);
+    return;
+  }
+  w.session().StepState<Registration>().path = path;
+  w.session().step = kReplaceStep;
+  const std::optional<QuestionAnswer> now =
+      AskStep(w, MessageQuestion(path, "シンボル更新しますか！", MsgIcon::None, MsgButtons::OkCancel));
+  if (now) ReplaceAnswered(w, *now);
+}
+
+// Step 3 once corner 2 is known: collect, then ask the file at kFileStep and write. Nothing to
+// collect keeps the step at 3.
 void CollectAndAsk(TChildForm& w) {
   const Registration& r = w.session().StepState<Registration>();
   if (Distance(r.corner1, r.corner2) < kMinEntityLength) {
@@ -144,31 +183,8 @@ void CollectAndAsk(TChildForm& w) {
   request.defaultExtension = "QMS";
   request.initialFolder = Settings.SymbolFolder;
   request.confirmOverwrite = false;  // the command asks itself
-  NextQuestion next = [request](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
-    if (answers.empty()) return FileQuestion(request, true);
-    if (answers.size() > 1 || !answers[0].Accepted()) return std::nullopt;
-    const std::string& path = answers[0].text;
-    std::error_code ec;
-    if (Utf8ToCp932(path).size() > kMaxSymbolPathBytes || !std::filesystem::exists(path, ec)) return std::nullopt;
-    return MessageQuestion(path, "シンボル更新しますか！", MsgIcon::None, MsgButtons::OkCancel);
-  };
-  BeginQuestionTurns(w, kAnsweringStep, std::move(next), [](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
-    if (answers.empty() || !answers[0].Accepted()) {
-      StartCommand(w, -1);  // no file chosen: the command ends
-      return;
-    }
-    const std::string& path = answers[0].text;
-    if (Utf8ToCp932(path).size() > kMaxSymbolPathBytes) {
-      w.session().step = 3;
-      ShowWarning(kSymbolPathTooLongText);
-      return;
-    }
-    if (answers.size() > 1 && answers[1].result != MsgResult::Ok) {
-      w.session().step = 3;  // not replaced: another second corner may be given
-      return;
-    }
-    SaveSymbol(w, path);
-  });
+  w.session().step = kFileStep;
+  if (const std::optional<QuestionAnswer> now = AskStep(w, FileQuestion(request, true))) FileAnswered(w, *now);
 }
 
 }  // namespace
@@ -260,9 +276,14 @@ void RegisterSymbolCommand(TChildForm& w, const CommandEvent& event) {
         CollectAndAsk(w);
       }
       return;
-    case kAnsweringStep:
-      ContinueQuestionTurns(w, event);
+    case kFileStep:
+    case kReplaceStep: {
+      const std::optional<QuestionAnswer> answer = AnswerOf(event);
+      if (!answer) TheUi().Beep();  // the question is still open
+      else if (session.step == kFileStep) FileAnswered(w, *answer);
+      else ReplaceAnswered(w, *answer);
       return;
+    }
   }
 }
 

@@ -13,7 +13,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
 #include "platform/Settings.h"
@@ -157,11 +157,7 @@ void WriteAfterQuestions(TChildForm& w, CutWriting write, std::function<void(TCh
     return;
   }
   BeginQuestionTurns(
-      w, kCamAnsweringStep,
-      [questions = std::move(questions)](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
-        if (answers.size() < questions.size()) return questions[answers.size()];
-        return std::nullopt;
-      },
+      w, kCamAnsweringStep, std::move(questions),
       [write = std::move(write), done = std::move(done)](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
         std::vector<std::optional<std::string>> given;
         for (const QuestionAnswer& answer : answers)
@@ -215,7 +211,7 @@ void AskMachiningOrigin(TChildForm& w) {
 }
 
 void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask) {
-  std::optional<DialogAnswer> answer = AnswerIn(event);
+  std::optional<DialogAnswer> answer = DialogAnswerOf(event);
   if (!answer) answer = ask();
   switch (*answer) {
     case DialogAnswer::Ok: AskMachiningOrigin(w); return;

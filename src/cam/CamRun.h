@@ -118,8 +118,8 @@ bool StartNcViewTool(const std::string& file, const NcToolStarter& start = Start
 
 /// The run start's origin step: its prompt, pick mask and input flags; the step becomes 1.
 void AskMachiningOrigin(TChildForm& w);
-/// Step 0 of a run start: ask opens the start dialog; on its OK (at once, or as event 5 when
-/// it closed later) the origin is asked, cancelled the run does not start.
+/// Step 0 of a run start: ask opens the start dialog; on its OK (at once, or as the step's
+/// kEventAnswer when it closed later) the origin is asked, cancelled the run does not start.
 void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask);
 /// The machining origin: the window's active local origin (typed pairs are then relative to
 /// it), the run's origin and its current point.

@@ -72,20 +72,24 @@ std::vector<std::string> SplitAtBackslash(const std::string& text) {
 /// The option code's step: asks whether to write the option block (one of the post's), writes
 /// it on OK and goes back to the command before.
 void OptionCode(TChildForm& w, const CommandEvent& event, CodeBlock CutPostRecord::*option, const char* question) {
+  std::optional<QuestionAnswer> answer;
   if (w.session().step == kCamAnsweringStep) {
-    ContinueQuestionTurns(w, event);
-    return;
+    answer = AnswerOf(event);
+    if (!answer) {
+      TheUi().Beep();  // the question is still open
+      return;
+    }
+  } else {
+    TheUi().Beep();
+    w.session().step = kCamAnsweringStep;
+    answer = AskStep(w, MessageQuestion(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel));
+    if (!answer) return;  // the answer comes back as this step's event
   }
-  TheUi().Beep();
-  BeginQuestionTurns(w, kCamAnsweringStep,
-                     SingleQuestion(MessageQuestion(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel)),
-                     [option](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
-                       const CutJob job = ProgramCutJob(w.contourList());
-                       const std::string key = OperationKey(job.run);
-                       if (answers.size() == 1 && answers[0].result == MsgResult::Ok)
-                         for (const std::string& line : CodeBlockLines(job.post.*option)) job.work.WriteLine(key + line);
-                       StartCommand(w, job.run.PreviousCommand);
-                     });
+  const CutJob job = ProgramCutJob(w.contourList());
+  const std::string key = OperationKey(job.run);
+  if (answer->result == MsgResult::Ok)
+    for (const std::string& line : CodeBlockLines(job.post.*option)) job.work.WriteLine(key + line);
+  StartCommand(w, job.run.PreviousCommand);
 }
 
 /// Block A, an empty line, the active lines of a work file, block G.
@@ -112,45 +116,57 @@ bool WriteProgram(const std::string& path, const std::vector<std::string>& lines
 
 std::string FilePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<std::optional<std::string>> chosen) {
-  // The path the overwrite question names, taken when the user answers OK.
-  auto named = std::make_shared<std::string>();
-  return [&w, parmExt, chosen, named](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
-    if (answers.empty()) {
-      const NcFileKind kind = NcFileKindOf(parmExt);
-      Question q;
-      q.kind = QuestionKind::SaveFile;
-      q.file.title = kSavePrompt;
-      q.file.filter = kind.filter;
-      q.file.defaultExtension = kind.extension;
-      q.file.initialFolder = Settings.NcFolder;
-      q.file.confirmOverwrite = false;  // asked next with the program's own question
-      SetPrompt(w, kSavePrompt);
-      return q;
-    }
-    if (answers.size() == 1) {
-      if (!answers[0].Accepted()) return std::nullopt;
-      // The file name is upper-cased as the program's NC files are named; the folder is left as
-      // chosen, since on this file system another case is another folder.
-      const std::filesystem::path chosenPath(answers[0].text);
-      std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
-      // A program the user may not write is refused before the question, and the run goes on.
-      if (!WarnUnlessReplaceable(path, kProgramFailedText)) return std::nullopt;
-      if (!std::filesystem::exists(path)) {
-        *chosen = std::move(path);
-        return std::nullopt;
-      }
-      *named = path;
-      Question q;
-      q.text = path;
-      q.caption = kOverwriteCaption;
-      q.icon = MsgIcon::Question;
-      q.buttons = MsgButtons::OkCancel;
-      return q;
-    }
-    if (answers.size() == 2 && answers[1].result == MsgResult::Ok) *chosen = *named;
-    return std::nullopt;
-  };
+namespace {
+
+/// The path the overwrite question names, kept while it is open.
+struct NamedProgramPath {
+  std::string path;
+};
+
+/// The save dialog's answer: a path that may be written and does not exist is settled, one
+/// that exists is asked about at kProgramOverwriteStep.
+void ProgramFileAnswered(TChildForm& w, const QuestionAnswer& file, ProgramPathSettled settled) {
+  if (!file.Accepted()) return settled(w, std::nullopt);
+  // The file name is upper-cased as the program's NC files are named; the folder is left as
+  // chosen, since on this file system another case is another folder.
+  const std::filesystem::path chosenPath(file.text);
+  std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
+  // A program the user may not write is refused before the question, and the run goes on.
+  if (!WarnUnlessReplaceable(path, kProgramFailedText)) return settled(w, std::nullopt);
+  if (!std::filesystem::exists(path)) return settled(w, path);
+  w.session().StepState<NamedProgramPath>().path = path;
+  w.session().step = kProgramOverwriteStep;
+  const std::optional<QuestionAnswer> now =
+      AskStep(w, MessageQuestion(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel));
+  if (now) settled(w, now->result == MsgResult::Ok ? std::optional<std::string>(path) : std::nullopt);
+}
+
+}  // namespace
+
+void AskNcProgramPath(TChildForm& w, int parmExt, ProgramPathSettled settled) {
+  const NcFileKind kind = NcFileKindOf(parmExt);
+  Question q;
+  q.kind = QuestionKind::SaveFile;
+  q.file.title = kSavePrompt;
+  q.file.filter = kind.filter;
+  q.file.defaultExtension = kind.extension;
+  q.file.initialFolder = Settings.NcFolder;
+  q.file.confirmOverwrite = false;  // asked next with the program's own question
+  SetPrompt(w, kSavePrompt);
+  w.session().step = kProgramFileStep;
+  if (const std::optional<QuestionAnswer> now = AskStep(w, q)) ProgramFileAnswered(w, *now, settled);
+}
+
+void NcProgramPathAnswered(TChildForm& w, const CommandEvent& event, ProgramPathSettled settled) {
+  const std::optional<QuestionAnswer> answer = AnswerOf(event);
+  if (!answer) {
+    TheUi().Beep();  // the question is still open
+  } else if (w.session().step == kProgramFileStep) {
+    ProgramFileAnswered(w, *answer, settled);
+  } else {
+    const std::string& path = w.session().StepState<NamedProgramPath>().path;
+    settled(w, answer->result == MsgResult::Ok ? std::optional<std::string>(path) : std::nullopt);
+  }
 }
 
 CutHeaderSlots& CutHeaderComments() {
@@ -285,20 +301,26 @@ void WriteCutProgram(TChildForm& w, const std::string& path) {
       });
 }
 
+/// The CUT run's end once its program's file is settled.
+void CutProgramPathSettled(TChildForm& w, const std::optional<std::string>& path) {
+  if (path) WriteCutProgram(w, *path);
+  else StartCommand(w, TheCamRunState().PreviousCommand);
+}
+
 }  // namespace
 
 void CutEndCommand(TChildForm& w, const CommandEvent& event) {
-  if (w.session().step == kCamAnsweringStep) {
+  const std::int32_t step = w.session().step;
+  if (step == kCamAnsweringStep) {
     ContinueQuestionTurns(w, event);
     return;
   }
-  if (w.session().step != 0) return;
-  auto chosen = std::make_shared<std::optional<std::string>>();
-  BeginQuestionTurns(w, kCamAnsweringStep, NcProgramPathQuestions(w, TheCutPost().ParmExt, chosen),
-                     [chosen](TChildForm& w, const std::vector<QuestionAnswer>&) {
-                       if (*chosen) WriteCutProgram(w, **chosen);
-                       else StartCommand(w, TheCamRunState().PreviousCommand);
-                     });
+  if (step == kProgramFileStep || step == kProgramOverwriteStep) {
+    NcProgramPathAnswered(w, event, &CutProgramPathSettled);
+    return;
+  }
+  if (step != 0) return;
+  AskNcProgramPath(w, TheCutPost().ParmExt, &CutProgramPathSettled);
 }
 
 }  // namespace orvel

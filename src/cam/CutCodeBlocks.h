@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cam/CamJob.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 
 namespace orvel {
 
@@ -68,11 +68,21 @@ void CutEndCommand(TChildForm& w, const CommandEvent& event);
 inline constexpr const char* kSavePrompt = "保存ＮＣファイル名を入力して下さい。";
 inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
 inline constexpr const char* kProgramFailedText = "ＮＣファイルが作成できません。";
-/// The questions of the NC program's file, for BeginQuestionTurns: the save dialog for the
-/// post's extension code 0-3 (folder NcFolder) and, for a file that exists, the overwrite
-/// question. Once they are answered, chosen holds the path with its file name upper-cased, or
-/// nothing after Cancel, a path that cannot be written (warned) or a refused overwrite.
-NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<std::optional<std::string>> chosen);
+/// The steps at which a run's end waits for the NC program's file and for the answer whether
+/// to replace it.
+inline constexpr std::int32_t kProgramFileStep = 91;
+inline constexpr std::int32_t kProgramOverwriteStep = 92;
+/// What a run's end does once its NC program's file is settled: path holds the path with its
+/// file name upper-cased, or nothing after Cancel, a path that cannot be written (warned) or a
+/// refused overwrite.
+using ProgramPathSettled = void (*)(TChildForm& w, const std::optional<std::string>& path);
+/// Asks for the NC program's file at kProgramFileStep: the save dialog for the post's extension
+/// code 0-3 (folder NcFolder) and, for a file that exists, whether to replace it at
+/// kProgramOverwriteStep; then settled runs.
+void AskNcProgramPath(TChildForm& w, int parmExt, ProgramPathSettled settled);
+/// The event of a run's end at kProgramFileStep or kProgramOverwriteStep: an answer goes on as
+/// AskNcProgramPath says; any other event is refused with a beep (the question is still open).
+void NcProgramPathAnswered(TChildForm& w, const CommandEvent& event, ProgramPathSettled settled);
 /// Writes a program's lines with CR LF through an atomic save; false when the file cannot be
 /// written (an older file of that name is then left as it was).
 bool WriteProgram(const std::string& path, const std::vector<std::string>& lines);

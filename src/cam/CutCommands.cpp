@@ -285,31 +285,40 @@ void CutAutoHoles(TChildForm& w) {
 
 void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {
   if (AnsweringStep(w, event)) return;
-  const CutJob job = ProgramCutJob(w.contourList());
-  CamRunState& run = job.run;
-  if (w.session().step == 0) {
+  // The step at which a second run waits for the answer whether to cut the holes again.
+  constexpr std::int32_t kAgainStep = 2;
+  CommandSession& s = w.session();
+  if (s.step == 0) {
     DeclareStepAt(w, "自動穴加工実行してよいですか？ ｙ/ｎ", 0, kInputYesNo, 1);
     return;
   }
-  if (event == kEventNo) {
-    StartCommand(w, -1);
-    return;
+  std::optional<QuestionAnswer> again;
+  if (s.step == kAgainStep) {
+    again = AnswerOf(event);
+    if (!again) {
+      TheUi().Beep();  // the question is still open
+      return;
+    }
+  } else {
+    if (event == kEventNo) {
+      StartCommand(w, -1);
+      return;
+    }
+    if (event != kEventYes) {
+      TheUi().Beep();
+      return;
+    }
+    if (!ProgramCutJob(w.contourList()).run.AutoHolesDone) {
+      CutAutoHoles(w);
+      return;
+    }
+    s.step = kAgainStep;
+    again = AskStep(w, MessageQuestion("自動穴加工すでに実行済みです再度実行しますか？", kSystemMessageCaption,
+                                       MsgIcon::Question, MsgButtons::OkCancel));
+    if (!again) return;  // the answer comes back as this step's event
   }
-  if (event != kEventYes) {
-    TheUi().Beep();
-    return;
-  }
-  if (!run.AutoHolesDone) {
-    CutAutoHoles(w);
-    return;
-  }
-  BeginQuestionTurns(w, kCamAnsweringStep,
-                     SingleQuestion(MessageQuestion("自動穴加工すでに実行済みです再度実行しますか？", kSystemMessageCaption,
-                                                    MsgIcon::Question, MsgButtons::OkCancel)),
-                     [](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
-                       if (answers.size() == 1 && answers[0].result == MsgResult::Ok) CutAutoHoles(w);
-                       else w.session().step = 1;  // the question is asked again at the next yes
-                     });
+  if (again->result == MsgResult::Ok) CutAutoHoles(w);
+  else s.step = 1;  // the question is asked again at the next yes
 }
 
 bool PressCutButton(TChildForm& w, std::int32_t code) {

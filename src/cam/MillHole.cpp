@@ -15,8 +15,8 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
+#include "document/QuestionTicket.h"
 #include "document/RenderSettings.h"
-#include "document/StepQuestion.h"
 #include "platform/Encoding.h"
 #include "platform/NameIndex.h"
 #include "platform/NumberFormat.h"
@@ -110,8 +110,8 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, const CommandEvent&
       return true;
     }
     case 2: {
-      // The confirmation's answer comes as event 5 or 6 when it closed later.
-      std::optional<DialogAnswer> answer = AnswerIn(event);
+      // The confirmation's answer comes as the step's event when it closed later.
+      std::optional<DialogAnswer> answer = DialogAnswerOf(event);
       if (!answer) {
         if (event == kEventRightClick || event == kEventEntityPicked || event == kEventIntersection) {
           TheUi().Beep();

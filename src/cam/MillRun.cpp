@@ -106,38 +106,58 @@ void WriteMillProgram(TChildForm& w, const std::string& path, std::optional<std:
   EndCutRun(w, path);
 }
 
+/// The path of the program MillEnd writes, kept while it asks for the program number.
+struct MillProgramPath {
+  std::string path;
+};
+
+/// The step at which MillEnd waits for the program number.
+constexpr std::int32_t kProgramNumberStep = 1;
+
+/// Writes the program of the path kept with the number answered (none when cancelled).
+void WriteWithNumber(TChildForm& w, const QuestionAnswer& number) {
+  std::optional<std::string> typed;
+  if (number.Accepted()) typed = number.text;
+  WriteMillProgram(w, w.session().StepState<MillProgramPath>().path, typed);
+}
+
+/// The MILL run's end once its program's file is settled: the program number, when the post
+/// asks for one, is asked at kProgramNumberStep before the program is written.
+void MillProgramPathSettled(TChildForm& w, const std::optional<std::string>& path) {
+  if (!path) {
+    StartCommand(w, TheCamRunState().PreviousCommand);
+    return;
+  }
+  if (TheMillPost().header.ONo == 0) {
+    WriteMillProgram(w, *path, std::nullopt);
+    return;
+  }
+  w.session().StepState<MillProgramPath>().path = *path;
+  w.session().step = kProgramNumberStep;
+  Question number;
+  number.kind = QuestionKind::Text;
+  number.caption = kSystemMessageCaption;
+  number.text = kONumberQuestion;
+  if (const std::optional<QuestionAnswer> now = AskStep(w, number)) WriteWithNumber(w, *now);
+}
+
 }  // namespace
 
 void MillEndCommand(TChildForm& w, const CommandEvent& event) {
-  if (w.session().step == kCamAnsweringStep) {
-    ContinueQuestionTurns(w, event);
+  CommandSession& s = w.session();
+  if (s.step == kProgramFileStep || s.step == kProgramOverwriteStep) {
+    NcProgramPathAnswered(w, event, &MillProgramPathSettled);
     return;
   }
-  if (w.session().step != 0) return;
-  const bool askNumber = TheMillPost().header.ONo != 0;
-  auto chosen = std::make_shared<std::optional<std::string>>();
-  // The file first; the program number is a turn of its own once the file is settled.
-  BeginQuestionTurns(w, kCamAnsweringStep, NcProgramPathQuestions(w, TheMillPost().header.Ext, chosen),
-                     [chosen, askNumber](TChildForm& w, const std::vector<QuestionAnswer>&) {
-                       if (!*chosen) {
-                         StartCommand(w, TheCamRunState().PreviousCommand);
-                         return;
-                       }
-                       if (!askNumber) {
-                         WriteMillProgram(w, **chosen, std::nullopt);
-                         return;
-                       }
-                       Question number;
-                       number.kind = QuestionKind::Text;
-                       number.caption = kSystemMessageCaption;
-                       number.text = kONumberQuestion;
-                       BeginQuestionTurns(w, kCamAnsweringStep, SingleQuestion(std::move(number)),
-                                          [chosen](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
-                                            std::optional<std::string> typed;
-                                            if (!answers.empty() && answers[0].Accepted()) typed = answers[0].text;
-                                            WriteMillProgram(w, **chosen, typed);
-                                          });
-                     });
+  if (s.step == kProgramNumberStep) {
+    const std::optional<QuestionAnswer> number = AnswerOf(event);
+    if (number) WriteWithNumber(w, *number);
+    else TheUi().Beep();  // the question is still open
+    return;
+  }
+  if (s.step != 0) return;
+  // The file first; the program number is a step of its own once the file is settled.
+  AskNcProgramPath(w, TheMillPost().header.Ext, &MillProgramPathSettled);
 }
 
 void UndoMillOperation(TChildForm& w) { UndoCutOperation(w); }

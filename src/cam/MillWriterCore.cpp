@@ -15,7 +15,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/CommandSteps.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -281,8 +281,8 @@ void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool
     DeclareStepAt(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
     return;
   }
-  // At step 2 the tool-condition dialog's answer comes as event 5 or 6 when it closed later.
-  std::optional<DialogAnswer> answer = s.step == 2 ? AnswerIn(event) : std::nullopt;
+  // At step 2 the tool-condition dialog's answer comes as the step's event when it closed later.
+  std::optional<DialogAnswer> answer = s.step == 2 ? DialogAnswerOf(event) : std::nullopt;
   if (!answer) {
     if (event != kEventTyped) {
       TheUi().Beep();

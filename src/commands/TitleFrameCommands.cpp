@@ -8,8 +8,8 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DrawingView.h"
+#include "document/QuestionTicket.h"
 #include "document/RenderSettings.h"
-#include "document/StepQuestion.h"
 #include "document/TitleFrameFile.h"
 #include "platform/AtomicSave.h"
 #include "platform/Encoding.h"
@@ -90,9 +90,10 @@ void SaveTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
   }
   // The step stays at 1 after each name: a further name saves another copy.
   if (session.step == 2) {  // the overwrite question is open
-    if (!AnswerIn(event)) return Refuse();
+    const std::optional<QuestionAnswer> answer = AnswerOf(event);
+    if (!answer) return Refuse();
     session.step = 1;
-    if (AnswerOf(event).result == MsgResult::Ok) SaveFrameFile(w, session.StepState<FrameToOverwrite>().path);
+    if (answer->result == MsgResult::Ok) SaveFrameFile(w, session.StepState<FrameToOverwrite>().path);
     return;
   }
   std::string path;

@@ -4,8 +4,8 @@
 
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
-#include "document/StepQuestion.h"
 #include "document/UndoJournal.h"
 #include "document/ViewCommands.h"
 #include "platform/Settings.h"
@@ -21,16 +21,16 @@ void GridOperation(TChildForm& form, const CommandEvent& event) {
   CommandSession& s = form.session();
   if (s.subModeStep == 0) {
     s.subModeStep = 1;
-    const SubModeQuestion asked(form);
+    const QuestionTicket asked(form, QuestionAsker::SubMode);
     const bool opened = form.screen().EditGrid(form.Grid(), [asked](std::optional<GridSetting> chosen) {
       if (!asked.Waiting()) return;
       if (chosen) asked.Window().SetGrid(*chosen);
-      asked.Answer(chosen.has_value());
+      asked.Answer(AnswerOk(chosen.has_value()));
     });
     if (!opened) LeaveSubMode(form);
     return;
   }
-  if (!AnswerIn(event)) {
+  if (!AnswerOf(event)) {
     TheUi().Beep();  // the dialog is still open
     return;
   }

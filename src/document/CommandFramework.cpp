@@ -188,7 +188,7 @@ void StartCommand(TChildForm& window, std::int32_t code) {
   s.step = 0;
   s.BeginRun();
   // A command started anew withdraws what its steps asked the main window before.
-  ++s.questionsAsked;
+  s.WithdrawQuestion();
   window.EmptyPointInputList();
   window.StopRubberBand();
   if (window.highlightedEntity != -1) {
@@ -253,7 +253,7 @@ void EnterSubMode(TChildForm& window, std::int32_t code) {
   window.savedPrompt = TheUi().StatusText(kPanelPrompt);
   s.subModeStep = 0;
   s.subModeCode = code;
-  ++s.subModeQuestionsAsked;  // an answer to an earlier operation's question finds it gone
+  s.WithdrawQuestion();  // an answer to a question put before finds nobody
   RunSubMode(window, kEventTyped);
 }
 

@@ -27,19 +27,21 @@ enum CommandEventKind : int {
   kEventEntityPicked = 2,
   kEventIntersection = 3,
   kEventFreeClick = 4,
-  kEventYes = 5,
-  kEventNo = 6,
+  kEventYes = 5,             // the Y key or a left click at a yes/no prompt
+  kEventNo = 6,              // the N key or a right click there
   kEventFileChosen = 7,
   kEventContourDirection = 9,
   kEventTraceAbandoned = 10,
   kEventEnd = 11,
   kEventBackspace = 12,
+  kEventAnswer = 13,         // the answer to the question the step put (QuestionTicket.h)
 };
 
 /// An event with the input it carries, as the window had it when the event arose: the point
 /// (mm; a click's point snapped as the window showed it, an intersection found, a typed X,Y
 /// pair), the typed number, the typed text or chosen file's path and the entity last picked
-/// (the one clicked for kEventEntityPicked; -1 when the event was made without one). A step
+/// (the one clicked for kEventEntityPicked; -1 when the event was made without one). A
+/// kEventAnswer carries its answer's button in value, its text and its filter (AnswerOf). A step
 /// reads its input from here; what an event does not carry is the window's last input.
 struct CommandEvent {
   CommandEventKind kind = kEventTyped;

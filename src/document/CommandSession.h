@@ -1,7 +1,7 @@
 // A drawing window's command session: the command it runs and the step it is at, the
-// transparent operation it has open, the last command of each page, the last input (cursor
-// point, typed value and text), the records of the command's run and the values its commands
-// remember from run to run. Every drawing window owns one, so
+// transparent operation it has open, the question pending, the last command of each page, the
+// last input (cursor point, typed value and text), the records of the command's run and the
+// values its commands remember from run to run. Every drawing window owns one, so
 // that a command begun in one window never goes on in another with the first window's points:
 // switching windows leaves each window's command where it was.
 #pragma once
@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -33,6 +34,19 @@ using LastPageCodes = std::array<std::int32_t, 9>;
 inline constexpr LastPageCodes kFirstPageCodes{0x000, 0x100, 0x200, 0x300, 0x400,
                                                0x500, 0x600, 0x700, 0x800};
 
+/// Who waits for a question's answer: the command's step or the transparent operation.
+enum class QuestionAsker { CommandStep, SubMode };
+/// A question put and not yet answered: who asked, the command code (or SubModeCode) and the
+/// step (or subModeStep) at which it asked, and its serial number, which no other question of
+/// the window shares.
+struct PendingQuestion {
+  QuestionAsker asker = QuestionAsker::CommandStep;
+  std::int32_t code = 0;
+  std::int32_t step = 0;
+  std::uint32_t serial = 0;
+  friend bool operator==(const PendingQuestion&, const PendingQuestion&) = default;
+};
+
 class CommandSession {
  public:
   std::int32_t commandCode = 0;
@@ -49,12 +63,18 @@ class CommandSession {
   /// text, and a path chosen in a file dialog, are no part of the window: their event carries
   /// them (TypedEvent).
   Point2 cursorPoint;
-  /// Counts the questions the window's steps put to the main window (StepQuestion) and the
-  /// command starts, which withdraw them: a later answer belongs to the newest question only.
-  std::uint32_t questionsAsked = 0;
-  /// The same for the questions of the transparent operations (AskSubMode), which entering an
-  /// operation withdraws.
-  std::uint32_t subModeQuestionsAsked = 0;
+  /// The question the window's command step or transparent operation waits to have answered
+  /// (QuestionTicket.h): at most one. Putting a question withdraws the one pending; so do a
+  /// command's start and entering a transparent operation.
+  const std::optional<PendingQuestion>& Pending() const { return pending_; }
+  /// Puts a question for asker at its current code and step, in place of any pending one.
+  PendingQuestion PutQuestion(QuestionAsker asker) {
+    const bool byStep = asker == QuestionAsker::CommandStep;
+    pending_ = PendingQuestion{asker, byStep ? commandCode : subModeCode, byStep ? step : subModeStep, ++lastSerial_};
+    return *pending_;
+  }
+  /// No question is pending any more: an answer to it finds nobody.
+  void WithdrawQuestion() { pending_.reset(); }
 
   /// The memory of the command's run, which its steps keep between events (the first point
   /// of a two-point line, the elements picked so far): one record of type T, value-initialised
@@ -121,6 +141,8 @@ class CommandSession {
     return *static_cast<T*>(slot.get());
   }
 
+  std::optional<PendingQuestion> pending_;
+  std::uint32_t lastSerial_ = 0;
   Records runStates_;
   Records remembered_;
   // Records of ended runs that a step still running may hold, and how deep step calls nest.

@@ -7,8 +7,8 @@
 #include "document/Drawing.h"
 #include "document/DrawingFile.h"
 #include "document/ElementCopy.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
-#include "document/StepQuestion.h"
 #include "document/UndoJournal.h"
 #include "platform/AtomicSave.h"
 #include "platform/ByteOrder.h"
@@ -109,11 +109,11 @@ void CutOrCopyStep(TChildForm& w, const CommandEvent& event, const char* prompt,
   CommandSession& s = w.session();
   std::optional<QuestionAnswer> answer;
   if (s.subModeStep == 2) {
-    if (!AnswerIn(event)) {
+    answer = AnswerOf(event);
+    if (!answer) {
       TheUi().Beep();  // the question is still open
       return;
     }
-    answer = AnswerOf(event);
   } else {
     const std::optional<Point2> p = GivenPoint(w, event);
     if (!p) return;  // the operation keeps waiting for its point

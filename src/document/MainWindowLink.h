@@ -5,7 +5,7 @@
 //
 // The program's main window shows those dialogs inside itself and answers Later: the step or
 // the input logic that asked returns, and the answer reaches it when the user closes the
-// dialog (WindowInput::ValueInputAnswered, StepQuestion::Answer), so that the keys and clicks
+// dialog (WindowInput::ValueInputAnswered, QuestionTicket::Answer), so that the keys and clicks
 // typed after it act on what the answer left, in their turn. A main window without the dialog
 // (a test, a tool) answers at once, and the asker goes on as it would after the answer.
 #pragma once
@@ -32,7 +32,7 @@ struct ValueInputAnswer {
 };
 
 /// The answer to a question a step puts to the main window in a dialog: OK or cancelled at
-/// once, or Later, as the step's event kEventYes (OK) or kEventNo (StepQuestion.h).
+/// once, or Later, as the step's event kEventAnswer (QuestionTicket.h).
 enum class DialogAnswer { Ok, Cancel, Later };
 
 class MainWindowLink {

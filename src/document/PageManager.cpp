@@ -10,8 +10,8 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ElementCopy.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
-#include "document/StepQuestion.h"
 #include "document/TitleFrameFile.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
@@ -62,13 +62,13 @@ void PageManagerOperation(TChildForm& w, const CommandEvent& event) {
   CommandSession& s = w.session();
   if (s.subModeStep == 0) {
     s.subModeStep = 1;
-    const SubModeQuestion asked(w);
-    if (Hook() && Hook()(w, [asked] { asked.Answer(true); })) return;
+    const QuestionTicket asked(w, QuestionAsker::SubMode);
+    if (Hook() && Hook()(w, [asked] { asked.Answer(AnswerOk(true)); })) return;
     if (!Hook()) TheUi().Beep();
     EndPageManager(w);
     return;
   }
-  if (!AnswerIn(event)) {
+  if (!AnswerOf(event)) {
     TheUi().Beep();  // the dialog is still open
     return;
   }

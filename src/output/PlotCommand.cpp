@@ -5,8 +5,8 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
-#include "document/StepQuestion.h"
 #include "output/OutputBounds.h"
 #include "output/PlotWriter.h"
 #include "platform/ProgramFolder.h"
@@ -44,11 +44,11 @@ void PlotCommand(TChildForm& window, const CommandEvent& event) {
                                                 MsgButtons::OkCancel));
     if (!answer) return;  // the answer comes back as this operation's event
   } else {
-    if (!AnswerIn(event)) {
+    answer = AnswerOf(event);
+    if (!answer) {
       TheUi().Beep();  // the question is still open
       return;
     }
-    answer = AnswerOf(event);
   }
   if (answer->result != MsgResult::Ok) {
     SetImage(kPlotIdleImage);

@@ -12,8 +12,8 @@
 #include "../document/WindowFixture.h"
 #include "annotation/DimPageCommands.h"
 #include "document/CommandFramework.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
-#include "document/StepQuestion.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
 
@@ -26,7 +26,7 @@ struct DimLink : ScriptedLink {
   DialogAnswer EditDimension(TChildForm& form, std::int32_t entity) override {
     ++editorShown;
     if (later) {
-      question.emplace(form);
+      question.emplace(form, QuestionAsker::CommandStep);
       return DialogAnswer::Later;
     }
     return editor && editor(form, entity) ? DialogAnswer::Ok : DialogAnswer::Cancel;
@@ -35,7 +35,7 @@ struct DimLink : ScriptedLink {
   int editorShown = 0;
   std::function<bool(TChildForm&, std::int32_t)> editor;
   bool later = false;
-  std::optional<StepQuestion> question;
+  std::optional<QuestionTicket> question;
 };
 
 class DimCommandTest : public WindowTest {

@@ -22,7 +22,7 @@
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
 #include "cam/ToolPathJournal.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 #include "platform/ProgramFolder.h"
 
 namespace orvel::test {
@@ -36,11 +36,11 @@ struct CutLink : ReportLink {
   /// test to answer as the main window does when the dialog closes.
   DialogAnswer Answer(TChildForm& form, bool ok) {
     if (!later) return ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
-    question.emplace(form);
+    question.emplace(form, QuestionAsker::CommandStep);
     return DialogAnswer::Later;
   }
   bool later = false;
-  std::optional<StepQuestion> question;
+  std::optional<QuestionTicket> question;
   void CamRunChanged(int mode) override {
     camMode = mode;
     modes.push_back(mode);

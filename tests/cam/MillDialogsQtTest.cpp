@@ -272,13 +272,14 @@ TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
   EXPECT_TRUE(command.events.empty());
   dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));
   dlg->OkBtnClick();
-  EXPECT_EQ(command.events, std::vector<int>{kEventYes});
+  EXPECT_EQ(command.events, std::vector<int>{kEventAnswer});
   EXPECT_EQ(job.tool.values.zStep, 2.5);
   EXPECT_EQ(job.tool.values.endZ, -10);
   job.tool.values.zStep = 0;
   ASSERT_EQ(AskMillInfo(w.form, job, 4, 10, kMillInfoLineSteps), DialogAnswer::Later);
   dlg->reject();
-  EXPECT_EQ(command.events, (std::vector<int>{kEventYes, kEventNo}));
+  EXPECT_EQ(command.events, (std::vector<int>{kEventAnswer, kEventAnswer}));
+  EXPECT_EQ(command.typed, (std::vector<double>{static_cast<double>(MsgResult::Ok), static_cast<double>(MsgResult::Cancel)}));
   EXPECT_EQ(job.tool.values.zStep, 0);
 }
 

@@ -61,11 +61,11 @@ TEST_F(MillHoleTest, AConfirmationAnsweredLaterGoesOnWhenItCloses) {
   TypeValue(-5);
   EXPECT_EQ(w->session().step, 2);
   ASSERT_TRUE(mill.question);
-  mill.question->Answer(false);
+  mill.question->Answer(AnswerOk(false));
   EXPECT_EQ(w->session().step, 2);
   TypeValue(-5);
   EXPECT_EQ(Prompt(), "加工深さを入力して下さい。");
-  mill.question->Answer(true);
+  mill.question->Answer(AnswerOk(true));
   EXPECT_EQ(w->session().step, 3);
   EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
   Point(10, 0);

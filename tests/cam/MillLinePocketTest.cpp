@@ -14,7 +14,7 @@
 #include "cam/MillLine.h"
 #include "cam/MillPocket.h"
 #include "document/DocumentTolerance.h"
-#include "document/StepQuestion.h"
+#include "document/QuestionTicket.h"
 
 namespace orvel {
 namespace mill_line_pocket_test {
@@ -374,17 +374,17 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
 // the command starts again at the tool number; OK, with its values where the writers read
 // them, asks for the first point, and the path is milled with the confirmed Z step.
 TEST_F(MillLinePocket, AToolConditionAnsweredLaterGoesOnWhenItCloses) {
-  std::optional<StepQuestion> question;
+  std::optional<QuestionTicket> question;
   MillInfoValues* confirmed = nullptr;
   SetMillInfoAsk([&question, &confirmed](TChildForm& window, int, double, int, MillInfoValues& values) {
-    question.emplace(window);
+    question.emplace(window, QuestionAsker::CommandStep);
     confirmed = &values;
     return DialogAnswer::Later;
   }, this);
   Begin(kMouseMill, 1, 5);
   EXPECT_EQ(w->session().step, 2);
   ASSERT_TRUE(question);
-  question->Answer(false);
+  question->Answer(AnswerOk(false));
   EXPECT_EQ(w->session().step, 1);
   Begin(kMouseMill, 1, 5);
   ASSERT_NE(confirmed, nullptr);
@@ -393,7 +393,7 @@ TEST_F(MillLinePocket, AToolConditionAnsweredLaterGoesOnWhenItCloses) {
   info.form.zStep.text = "2.5";
   ASSERT_TRUE(info.OkBtnClick());
   *confirmed = info.Confirmed();
-  question->Answer(true);
+  question->Answer(AnswerOk(true));
   ResetMillInfoAsk(this);
   ASSERT_EQ(w->session().step, 3);
   EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工座標[1]を入力 して下さい。");

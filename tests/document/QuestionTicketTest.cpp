@@ -1,0 +1,202 @@
+// The window's one pending question: its answer reaches the command step or the transparent
+// operation that asked as its event kEventAnswer, once, and only while the question is still
+// the pending one and the asker still waits at the step that asked; a key typed meanwhile is
+// never taken for the answer.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "HeadlessWindow.h"
+#include "document/QuestionTicket.h"
+#include "document/WindowInput.h"
+
+namespace orvel {
+namespace question_ticket_test {
+
+using test::HeadlessWindow;
+using test::RecordingCommand;
+
+struct QuestionTicketTest : ::testing::Test {
+  QuestionTicketTest() {
+    window.emplace();
+    window->form.session().commandCode = RecordingCommand::kCode;
+    EXPECT_TRUE(window->Create());  // the recording command waits at step 1
+  }
+  TChildForm& form() { return window->form; }
+  QuestionTicket StepAsks() { return QuestionTicket(form(), QuestionAsker::CommandStep); }
+
+  RecordingCommand command;
+  std::optional<HeadlessWindow> window;
+};
+
+QuestionAnswer Answered(MsgResult result, std::string text = {}) {
+  QuestionAnswer a;
+  a.result = result;
+  a.text = std::move(text);
+  return a;
+}
+
+TEST_F(QuestionTicketTest, TheAnswerReachesTheWaitingStepOnceWithWhatItCarries) {
+  const QuestionTicket asked = StepAsks();
+  EXPECT_TRUE(asked.Waiting());
+  asked.Answer(Answered(MsgResult::Ok, "NAME.NC"));
+  asked.Answer(Answered(MsgResult::Cancel));
+  EXPECT_FALSE(asked.Waiting());
+  EXPECT_FALSE(form().session().Pending());
+  ASSERT_EQ(command.events, std::vector<int>{kEventAnswer});
+  CommandEvent event{kEventAnswer};
+  event.value = command.typed[0];
+  event.text = command.texts[0];
+  const std::optional<QuestionAnswer> a = AnswerOf(event);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->result, MsgResult::Ok);
+  EXPECT_EQ(a->text, "NAME.NC");
+}
+
+// An answer to a question that was withdrawn meanwhile (the step moved on, the command started
+// anew, another question was put, a transparent operation was entered, the window closed)
+// must not answer a question nobody is asking any more.
+TEST_F(QuestionTicketTest, AnAnswerToAWithdrawnQuestionReachesNobody) {
+  const QuestionTicket movedOn = StepAsks();
+  form().session().step = 2;
+  EXPECT_FALSE(movedOn.Waiting());
+  movedOn.Answer(AnswerOk(true));
+  form().session().step = 1;
+  const QuestionTicket restarted = StepAsks();
+  StartCommand(form(), -1);  // back at step 1 after step 0
+  EXPECT_EQ(form().session().step, 1);
+  restarted.Answer(AnswerOk(true));
+  const QuestionTicket older = StepAsks();
+  const QuestionTicket newer = StepAsks();
+  older.Answer(AnswerOk(true));
+  EXPECT_TRUE(command.events.empty());
+  newer.Answer(AnswerOk(false));
+  EXPECT_EQ(command.typed, std::vector<double>{static_cast<double>(MsgResult::Cancel)});
+  {
+    const QuestionTicket beforeOperation = StepAsks();
+    const ScopedSubModeFunction operation(kSubModeViewCentre, [](TChildForm&, const CommandEvent&) {});
+    EnterSubMode(form(), kSubModeViewCentre);
+    LeaveSubMode(form());
+    EXPECT_EQ(form().session().step, 1);
+    EXPECT_FALSE(beforeOperation.Waiting());
+    beforeOperation.Answer(AnswerOk(true));
+  }
+  const QuestionTicket closed = StepAsks();
+  window.reset();
+  EXPECT_FALSE(closed.Waiting());
+  closed.Answer(AnswerOk(true));
+  EXPECT_EQ(command.events, std::vector<int>{kEventAnswer});
+}
+
+/// A transparent operation that records its events and waits at step 1.
+struct RecordingOperation {
+  static std::vector<CommandEvent>& Events() {
+    static std::vector<CommandEvent> events;
+    return events;
+  }
+  static void Run(TChildForm& w, const CommandEvent& event) {
+    if (w.session().subModeStep == 0) {
+      w.session().subModeStep = 1;
+      return;
+    }
+    Events().push_back(event);
+  }
+};
+
+// A transparent operation's question is answered to the operation, not to the command under
+// it, and only while the same operation waits: left and entered again, it asked nothing.
+TEST_F(QuestionTicketTest, AnOperationsAnswerReachesTheOperationWhileItWaits) {
+  RecordingOperation::Events().clear();
+  const ScopedSubModeFunction operation(kSubModeViewCentre, &RecordingOperation::Run);
+  EnterSubMode(form(), kSubModeViewCentre);
+  const QuestionTicket asked(form(), QuestionAsker::SubMode);
+  asked.Answer(Answered(MsgResult::Yes));
+  ASSERT_EQ(RecordingOperation::Events().size(), 1u);
+  EXPECT_EQ(AnswerOf(RecordingOperation::Events()[0])->result, MsgResult::Yes);
+  EXPECT_TRUE(command.events.empty());
+  const QuestionTicket reentered(form(), QuestionAsker::SubMode);
+  LeaveSubMode(form());
+  EnterSubMode(form(), kSubModeViewCentre);
+  EXPECT_FALSE(reentered.Waiting());
+  reentered.Answer(AnswerOk(true));
+  EXPECT_EQ(RecordingOperation::Events().size(), 1u);
+  LeaveSubMode(form());
+}
+
+/// A Ui with windows: it keeps each question's handler for the test to answer later.
+struct LaterUi final : Ui {
+  void Beep() override { ++beeps; }
+  void Notice(const std::string&, const std::string&, MsgIcon) override {}
+  void SetStatusText(int, const std::string&) override {}
+  std::string StatusText(int) const override { return {}; }
+  void SetBusyCursor(bool) override {}
+  void Ask(const Question&, AnswerHandler then) override { held.push_back(std::move(then)); }
+  int beeps = 0;
+  std::vector<AnswerHandler> held;
+};
+/// Installs a Ui for the scope's life.
+struct ScopedUi {
+  explicit ScopedUi(Ui& ui) : before(TheUi()) { InstallUi(&ui); }
+  ~ScopedUi() { InstallUi(&before); }
+  Ui& before;
+};
+
+/// A command asking at its yes/no prompt: yes puts a question, whose answers it records.
+struct AskingCommand {
+  static constexpr std::int32_t kCode = 0x101;
+  static constexpr std::int32_t kAnsweringStep = 2;
+  static std::vector<QuestionAnswer>& Answers() {
+    static std::vector<QuestionAnswer> answers;
+    return answers;
+  }
+  static void Step(TChildForm& w, const CommandEvent& event) {
+    CommandSession& s = w.session();
+    if (s.step == 0) {
+      SetInputFlags(w, kInputYesNo);
+      s.step = 1;
+      return;
+    }
+    if (s.step == kAnsweringStep) {
+      if (const std::optional<QuestionAnswer> answer = AnswerOf(event)) Answers().push_back(*answer);
+      else TheUi().Beep();
+      return;
+    }
+    if (event != kEventYes) return;
+    s.step = kAnsweringStep;
+    if (const std::optional<QuestionAnswer> now = AskStep(w, MessageQuestion("?", "", MsgIcon::Question, MsgButtons::OkCancel)))
+      Answers().push_back(*now);
+  }
+};
+
+// The Y key is the yes of a yes/no prompt: typed while the prompt's question is open, it is a
+// key the step refuses, and the question stays open for the answer the user gives.
+TEST_F(QuestionTicketTest, AYKeyTypedWhileAQuestionIsOpenIsNotItsAnswer) {
+  LaterUi ui;
+  const ScopedUi installed(ui);
+  AskingCommand::Answers().clear();
+  const ScopedStepFunction step(AskingCommand::kCode, &AskingCommand::Step);
+  ASSERT_TRUE(step.Placed());
+  StartCommand(form(), AskingCommand::kCode);
+  form().input().KeyPress('Y');
+  ASSERT_EQ(ui.held.size(), 1u);
+  form().input().KeyPress('Y');
+  EXPECT_TRUE(AskingCommand::Answers().empty());
+  EXPECT_EQ(ui.beeps, 1);
+  ui.held[0](Answered(MsgResult::Cancel));
+  ASSERT_EQ(AskingCommand::Answers().size(), 1u);
+  EXPECT_EQ(AskingCommand::Answers()[0].result, MsgResult::Cancel);
+}
+
+TEST(AnswerOf, OnlyAnAnswerEventIsAnAnswer) {
+  EXPECT_EQ(AnswerOf({kEventAnswer})->result, MsgResult::Cancel);
+  for (const CommandEventKind kind : {kEventYes, kEventNo, kEventTyped, kEventRightClick})
+    EXPECT_FALSE(AnswerOf({kind})) << kind;
+  EXPECT_EQ(DialogAnswerOf({kEventYes}), std::nullopt);
+  CommandEvent ok{kEventAnswer};
+  ok.value = static_cast<double>(MsgResult::Yes);
+  EXPECT_EQ(DialogAnswerOf(ok), DialogAnswer::Ok);
+}
+
+}  // namespace question_ticket_test
+}  // namespace orvel
