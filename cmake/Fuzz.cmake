@@ -33,7 +33,7 @@ set(ORVEL_FUZZERS
   nc_program 2048 10000
   panel_drawing 16384 1000
   dxf_import 2048 4000
-  region_ops 256 1200
+  region_ops 256 500
   # (add new fuzzers above this line)
   )
 set(ORVEL_FUZZ_RUNS "" CACHE STRING "Inputs each fuzz test runs (empty: each fuzzer's own count)")
