@@ -254,6 +254,12 @@ class EnvelopeWalk {
     return !afterInside && !beforeInside && Depth(span) <= depthTolerance_;
   }
 
+  // The span past the crossing at a link: from its twin, on the other piece; -1 where none.
+  int PastCrossing(const GeoLink* link) const {
+    const LinkPlace* t = link && link->twin ? Find(link->twin) : nullptr;
+    return t ? SpanFrom(t->piece, t->index) : -1;
+  }
+
   // Where the span starts a stretch along which its piece runs against another (sides of the
   // source exactly twice the distance apart: the offset has no width there), the other piece's
   // span from the stretch's far end, which lies at the same place; else the span itself. The
@@ -264,8 +270,8 @@ class EnvelopeWalk {
       const GeoLink* a = StartLink(s);
       if (!a) return span;
       if (a->flags & LinkOppositeStart) {
-        const LinkPlace* t = a->twin ? Find(a->twin) : nullptr;
-        return t ? SpanFrom(t->piece, t->index) : span;
+        const int past = PastCrossing(a);
+        return past >= 0 ? past : span;
       }
       // A link at a piece's start has a span before it on the same piece.
       if (!ZeroLength(s - 1)) return span;
@@ -340,9 +346,9 @@ class EnvelopeWalk {
     if (!L) return {PieceOf(span).loop->closed ? Following(span) : AfterPieceEnd(span), -1};
     const int piece = spanPiece_[static_cast<size_t>(span)];
     const int stay = SpanFrom(piece, Find(L)->index);
-    const LinkPlace* t = L->twin ? Find(L->twin) : nullptr;
-    if (!t) return {stay, -1};
-    const int other = PastStretch(SpanFrom(t->piece, t->index));
+    const int past = PastCrossing(L);
+    if (past < 0) return {stay, -1};
+    const int other = PastStretch(past);
     // A piece that crosses itself again within the merge distance of this crossing, all of the
     // stretch between that near (a joint of two of its edges taken for a crossing), makes no
     // loop of its own: the walk passes over it.
@@ -395,18 +401,13 @@ class EnvelopeWalk {
     auto add = [&](int span) {
       if (span >= 0 && std::find(seen.begin(), seen.end(), span) == seen.end()) seen.push_back(span);
     };
-    // The span past the crossing at a link.
-    auto pastCrossing = [&](const GeoLink* link) {
-      const LinkPlace* t = link && link->twin ? Find(link->twin) : nullptr;
-      return t ? SpanFrom(t->piece, t->index) : -1;
-    };
     for (bool before : {false, true})
       for (size_t i = 0; i < seen.size() && seen.size() < kMaxMeeting; ++i) {
         const int s = seen[i];
         if (s < 0) continue;
         if (before && Local(s) > 0 && ZeroLength(s - 1)) {
           add(s - 1);
-          add(pastCrossing(StartLink(s - 1)));
+          add(PastCrossing(StartLink(s - 1)));
         }
         if (!ZeroLength(s)) {
           if (i >= skip && Depth(s) <= depthTolerance_) return s;
@@ -415,7 +416,7 @@ class EnvelopeWalk {
         // A span of no length lies at the place: the spans after it, on its piece and past its
         // end's crossing, start there too.
         add(Following(s));
-        add(pastCrossing(EndLink(s)));
+        add(PastCrossing(EndLink(s)));
       }
     return -1;
   }
