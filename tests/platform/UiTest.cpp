@@ -11,18 +11,19 @@ namespace ui_test {
 
 TEST(UiSlot, SilentDefaultAnswersFirstButton) {
   InstallUi(nullptr);
+  const AskerLife asker;
   for (const auto& [buttons, first] : {std::pair{MsgButtons::YesNo, MsgResult::Yes},
                                        std::pair{MsgButtons::OkCancel, MsgResult::Ok},
                                        std::pair{MsgButtons::RetryCancel, MsgResult::Retry}}) {
     const std::optional<QuestionAnswer> a =
-        AskNowOrLater(MessageQuestion("x", "c", MsgIcon::Question, buttons), {});
+        AskNowOrLater(MessageQuestion("x", "c", MsgIcon::Question, buttons), asker, {});
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->result, first);
   }
   TheUi().Notice("x", "c", MsgIcon::Warning);
   TheUi().SetStatusText(0, "prompt");
   EXPECT_EQ(TheUi().StatusText(0), "prompt");
-  const std::optional<QuestionAnswer> file = AskNowOrLater(FileQuestion({}, false), {});
+  const std::optional<QuestionAnswer> file = AskNowOrLater(FileQuestion({}, false), asker, {});
   ASSERT_TRUE(file.has_value());
   EXPECT_FALSE(file->Accepted());
 }

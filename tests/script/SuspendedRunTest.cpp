@@ -30,7 +30,7 @@ struct LaterSite final : ScriptHostSite {
     prompts.push_back(prompt);
     text = std::move(answer);
   }
-  void MessageBox(const std::string& message, const std::string&, MsgIcon, MsgButtons,
+  void MessageBox(const std::string& message, const std::string&, MsgIcon, MsgButtons, AskerWatch,
                   std::function<void(MsgResult)> answer) override {
     prompts.push_back(message);
     box = std::move(answer);
