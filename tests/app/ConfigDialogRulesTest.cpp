@@ -309,6 +309,33 @@ TEST_F(ConfigDialogRules, UpdateAndScriptAddActOnlyWhenTheirQuestionsAreAnswered
   EXPECT_TRUE(later.pending.empty());
 }
 
+// Answers that come after the settings dialog went reach it no more: the settings confirmed
+// are still written, but the outcome is not handed to the dialog, and a script chosen for it is
+// not added; a dialog still there gets both.
+TEST_F(ConfigDialogRules, AnAnswerAfterTheDialogWentReachesNobody) {
+  ConfigForm form = Shown("[CONFIG]\r\nScale=2\r\n");
+  const std::string script = home.Write("Script/a.pas", "begin end.");
+  test::RecordingUi later;
+  later.answerLater = true;
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the dialog gone" : "the dialog there");
+    std::optional<AskerLife> asker(std::in_place);
+    int outcomes = 0;
+    std::vector<std::string> added;
+    form["Scale"].text = gone ? "5" : "4";
+    ConfigOkBtnClick(form, *asker, [&outcomes](const ConfigOkOutcome&) { ++outcomes; });
+    ChooseScriptToAdd(home.Path(), *asker, [&added](const std::string& path) { added.push_back(path); });
+    ASSERT_EQ(later.pending.size(), 2u);
+    if (gone) asker.reset();
+    later.AnswerPending(MsgResult::Ok);
+    later.AnswerPending(MsgResult::Ok, script);
+    EXPECT_TRUE(later.pending.empty());
+    EXPECT_EQ(Key("CONFIG", "Scale"), gone ? "5" : "4");
+    EXPECT_EQ(outcomes, gone ? 0 : 1);
+    EXPECT_EQ(added.size(), gone ? 0u : 1u);
+  }
+}
+
 TEST_F(ConfigDialogRules, ListsAreWrittenWhileOlderEntriesStay) {
   ConfigForm form = Shown("[TEXT]\r\nQuickTextCount=3\r\nQuickText2=OLD\r\n");
   ui.QueueAnswer(MsgResult::Ok);
