@@ -124,10 +124,10 @@ class Ui {
   virtual void Put(const Question& question, AnswerHandler answered);
 
   /// How a Ui without windows answers a message question at once (Ask): the button chosen.
-  /// A Ui with windows asks in its Ask and never here; by default the box is closed unanswered.
+  /// A Ui with windows asks in its Put and never here; by default the box is closed unanswered.
   virtual MsgResult MessageAnswer(const Question& question) { return MsgResult::Cancel; }
   /// How a Ui without windows answers a file question at once (Ask): the chosen path, or
-  /// nullopt when cancelled. A Ui with windows asks in its Ask and never here.
+  /// nullopt when cancelled. A Ui with windows asks in its Put and never here.
   virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) { return std::nullopt; }
   virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) { return std::nullopt; }
   /// The save dialog for callers whose path depends on the filter chosen; a Ui that cannot

@@ -79,7 +79,7 @@ TEST(UiAsk, AnAnswerReachesItsAskerOnlyWhileTheAskersLifeHolds) {
            [&answers](const QuestionAnswer&) { ++answers; });
     ASSERT_EQ(ui.held.size(), 1u);
     c.between(askers);
-    ui.held.front()(QuestionAnswer{MsgResult::Yes});
+    ui.held.front()(QuestionAnswer{MsgResult::Yes, {}, 1});
     EXPECT_EQ(answers, c.answered ? 1 : 0);
   }
   // A watch of nobody never holds: a question asked for nobody is answered to nobody.
@@ -87,7 +87,7 @@ TEST(UiAsk, AnAnswerReachesItsAskerOnlyWhileTheAskersLifeHolds) {
   bool reached = false;
   ui.Ask(MessageQuestion("x", "c", MsgIcon::Question, MsgButtons::Ok), AskerWatch(),
          [&reached](const QuestionAnswer&) { reached = true; });
-  ui.held.front()(QuestionAnswer{MsgResult::Ok});
+  ui.held.front()(QuestionAnswer{MsgResult::Ok, {}, 1});
   EXPECT_FALSE(reached);
 }
 

@@ -111,8 +111,10 @@ TEST_F(ScriptWindowQtTest, AnAnswerAfterTheWindowWentReachesNobody) {
     ASSERT_EQ(ui.pending.size(), 1u);
     if (gone) dlg.reset();
     ui.AnswerPending(MsgResult::Ok, "Line(");
-    EXPECT_EQ(ui.pending.size(), gone ? 0u : 1u);
-    if (!ui.pending.empty()) EXPECT_EQ(ui.pending.front().first.text, "置換後の文字列:");
+    ASSERT_EQ(ui.pending.size(), gone ? 0u : 1u);
+    if (!gone) {
+      EXPECT_EQ(ui.pending.front().first.text, "置換後の文字列:");
+    }
     ui.pending.clear();
   }
 }
