@@ -120,8 +120,10 @@ TEST_F(PlotCommandTest, PlotGoesThroughThePlotFileToThePortTheSettingsName) {
 TEST_F(PlotCommandTest, PortThatCannotOpenIsReportedAndTheStateIsIdle) {
   WriteAll(dir / "Orvel6.ini", "[PLOTTER]\r\nCommDevice=" + (dir / "no-port").string() + "\r\n");
   ui.QueueAnswer(MsgResult::Ok);
+  const AskerWatch sendBefore = TheRunState().plotSend;
   PlotBtnClick(window.get());
   ASSERT_NE(CurrentPlotSender(), nullptr);
+  EXPECT_FALSE(sendBefore.Holds()) << "a stop asked of the send before is not given to this one";
   CurrentPlotSender()->Join();
   EXPECT_EQ(warnings, std::vector<std::string>{"コミニュケーションポート初期化失敗"});
   EXPECT_EQ(TheRunState().plotState.load(), 0);
