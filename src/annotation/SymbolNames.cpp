@@ -63,7 +63,7 @@ ValueInputAnswer AskSymbolFile(TChildForm& form, const std::string& utf8Name) {
   };
   const QuestionTicket asked(form, QuestionAsker::CommandStep);
   const std::optional<QuestionAnswer> now =
-      AskNowOrLater(FileQuestion(SymbolFileRequest(utf8Name), false), [asked, taken](const QuestionAnswer& a) {
+      AskNowOrLater(FileQuestion(SymbolFileRequest(utf8Name), false), form.Life(), [asked, taken](const QuestionAnswer& a) {
         // The chosen file is typed input of the step, as the value input's file button gives it.
         if (TChildForm* w = asked.Take()) w->input().ValueInputAnswered(taken(a));
       });

@@ -270,13 +270,20 @@ ConfigConversion ConvertConfigForm(const ConfigForm& form) {
   return r;
 }
 
-void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkOutcome&)> then) {
+void ConfigOkBtnClick(const ConfigForm& form, AskerWatch dialog, std::function<void(const ConfigOkOutcome&)> then) {
   const std::string caption = TheRunState().messageCaption;
-  TheUi().Ask(MessageQuestion(kConfigConfirmText, caption, MsgIcon::Question, MsgButtons::OkCancel),
-              [form, caption, then = std::move(then)](const QuestionAnswer& answer) {
+  // The settings file asks the confirmation: it takes the answer whatever became of the dialog.
+  static const AskerLife settingsFile;
+  TheUi().Ask(MessageQuestion(kConfigConfirmText, caption, MsgIcon::Question, MsgButtons::OkCancel), settingsFile,
+              [form, caption, dialog, outcome = std::move(then)](const QuestionAnswer& answer) {
+                // The outcome goes to the dialog, through a question's answer as its notice's
+                // does, only while the dialog lives.
+                const auto then = [&](const ConfigOkOutcome& out) {
+                  if (outcome && dialog.Holds()) outcome(out);
+                };
                 ConfigOkOutcome out;
                 if (answer.result != MsgResult::Ok) {
-                  if (then) then(out);
+                  then(out);
                   return;
                 }
                 // Every field is checked before anything is written: a file half old and half
@@ -286,9 +293,9 @@ void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkO
                   out.result = ConfigOkResult::NotANumber;
                   out.control = converted.control;
                   // The field takes the keyboard once the notice is closed, not while it is open.
-                  TheUi().Ask(MessageQuestion(converted.error, caption, MsgIcon::Error, MsgButtons::Ok),
-                              [out, then](const QuestionAnswer&) {
-                                if (then) then(out);
+                  TheUi().Ask(MessageQuestion(converted.error, caption, MsgIcon::Error, MsgButtons::Ok), dialog,
+                              [out, outcome](const QuestionAnswer&) {
+                                if (outcome) outcome(out);
                               });
                   return;
                 }
@@ -298,12 +305,12 @@ void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkO
                   TheUi().Notice(IniFilePath() + "\n設定ファイルを保存できません。\n" + saved.error,
                                  caption, MsgIcon::Error);
                   out.result = ConfigOkResult::NotWritten;
-                  if (then) then(out);
+                  then(out);
                   return;
                 }
                 LoadSettings();
                 out.result = ConfigOkResult::Written;
-                if (then) then(out);
+                then(out);
               });
 }
 
@@ -329,11 +336,11 @@ std::string TextOfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-void ChooseScriptToAdd(const std::string& startFolder, std::function<void(const std::string&)> then) {
+void ChooseScriptToAdd(const std::string& startFolder, AskerWatch asker, std::function<void(const std::string&)> then) {
   FileDialogRequest request;
   request.filter = "スクリプト|*.pas";
   request.initialFolder = startFolder;
-  TheUi().Ask(FileQuestion(request, false), [then = std::move(then)](const QuestionAnswer& answer) {
+  TheUi().Ask(FileQuestion(request, false), std::move(asker), [then = std::move(then)](const QuestionAnswer& answer) {
     if (!answer.Accepted()) return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(answer.text, ec)) {

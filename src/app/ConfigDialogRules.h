@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/AskerLife.h"
 #include "platform/Canvas.h"
 #include "platform/Settings.h"
 
@@ -119,9 +120,10 @@ struct ConfigOkOutcome {
 /// "更新": asks first (OK/Cancel) and returns; the answer, when the user gives it, goes on: OK
 /// converts every control, and only when all convert writes the settings and both lists into
 /// the settings file (IniFilePath) in one atomic save and reads the program-wide Settings back
-/// from it. A conversion or write failure is shown and nothing is written or read. then gets
-/// the outcome (Cancelled on Cancel; NotANumber once its notice is closed).
-void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkOutcome&)> then);
+/// from it. A conversion or write failure is shown and nothing is written or read. The answer
+/// is written whatever became of the dialog; then gets the outcome while dialog lives
+/// (Cancelled on Cancel; NotANumber once its notice, asked for dialog, is closed).
+void ConfigOkBtnClick(const ConfigForm& form, AskerWatch dialog, std::function<void(const ConfigOkOutcome&)> then);
 
 /// The lines of a multi-line editor's text as a list control counts them: none for an empty
 /// text, and a line break at the very end starts no further line.
@@ -131,8 +133,9 @@ std::string TextOfLines(const std::vector<std::string>& lines);
 
 /// "追加" of the script page: asks for a script and returns; then gets the chosen script's path
 /// (UTF-8) when the user chose a file that exists (for one that does not,
-/// "ファイルが見つかりません。" is shown instead), nothing when the dialog was cancelled.
-void ChooseScriptToAdd(const std::string& startFolder, std::function<void(const std::string&)> then);
+/// "ファイルが見つかりません。" is shown instead), nothing when the dialog was cancelled or asker
+/// went.
+void ChooseScriptToAdd(const std::string& startFolder, AskerWatch asker, std::function<void(const std::string&)> then);
 
 /// The plotter definition files (*.plt, any case) of the program folder's PLOTTER folder
 /// (found without regard to case), by name.

@@ -3,9 +3,10 @@
 // with plain objects, so every file command runs without a display.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -47,20 +48,21 @@ class ShellWindow {
   virtual void ZoomExtents() = 0;
   virtual void Redraw() = 0;
 
-  /// Expires when the window has accepted closing.
-  virtual std::weak_ptr<const void> Life() const = 0;
+  /// The window as the asker of its questions: ends when the window has accepted closing.
+  virtual AskerWatch Life() const = 0;
 };
 
-/// A window as a question asked for it holds it until the answer comes: null once the window
-/// closed (its address alone might by then name a window opened later).
+/// A window held by what answers it other than through a question (a dialog of the main
+/// window): null once the window closed (its address alone might by then name a window opened
+/// later).
 class HeldWindow {
  public:
-  explicit HeldWindow(ShellWindow* window) : window_(window), life_(window ? window->Life() : std::weak_ptr<const void>()) {}
-  ShellWindow* Get() const { return life_.expired() ? nullptr : window_; }
+  explicit HeldWindow(ShellWindow* window) : window_(window), life_(window ? window->Life() : AskerWatch()) {}
+  ShellWindow* Get() const { return life_.Holds() ? window_ : nullptr; }
 
  private:
   ShellWindow* window_;
-  std::weak_ptr<const void> life_;
+  AskerWatch life_;
 };
 
 /// The window system of the main window: creation, order, activation and closing of drawing

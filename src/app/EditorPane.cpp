@@ -33,7 +33,7 @@ std::optional<bool> EditorPane::MayDropText(std::function<void(bool)> later) {
   const std::optional<QuestionAnswer> now =
       AskNowOrLater(MessageQuestion(fileName_ + " 変更されていますが閉じますか？", kEditorOpenCaption,
                                     MsgIcon::Question, MsgButtons::OkCancel),
-                    [later = std::move(later)](const QuestionAnswer& a) {
+                    life_, [later = std::move(later)](const QuestionAnswer& a) {
                       if (later) later(a.result == MsgResult::Ok);
                     });
   if (!now) return std::nullopt;
@@ -74,7 +74,7 @@ bool EditorPane::SaveTo(const std::string& path) {
 void EditorPane::EditFileNewClick() {
   if (!view_.Modified()) return StartNewText();
   TheUi().Ask(MessageQuestion(fileName_ + " 初期化しますか？", mainCaption_, MsgIcon::Warning, MsgButtons::YesNoCancel),
-              [this](const QuestionAnswer& a) {
+              life_, [this](const QuestionAnswer& a) {
                 if (a.result == MsgResult::Yes) StartNewText();
               });
 }
@@ -92,7 +92,7 @@ void EditorPane::EditFileOpenClick() {
     request.filter = kTextFileFilter;
     request.initialFolder = folder_;
     request.preview = FilePreview::Text;
-    TheUi().Ask(FileQuestion(request, false), [this](const QuestionAnswer& a) {
+    TheUi().Ask(FileQuestion(request, false), life_, [this](const QuestionAnswer& a) {
       if (a.Accepted()) Load(a.text);
     });
   });
@@ -125,13 +125,13 @@ void EditorPane::EditFileSaveAsClick() {
   // path really written; the dialog itself adds nothing and asks nothing.
   request.confirmOverwrite = false;
   request.preview = FilePreview::Text;
-  TheUi().Ask(FileQuestion(request, true), [this](const QuestionAnswer& a) {
+  TheUi().Ask(FileQuestion(request, true), life_, [this](const QuestionAnswer& a) {
     if (!a.Accepted()) return;
     const std::string path = SaveAsPath(a.text, a.filterIndex);
     if (!FileExists(path)) return SaveAsChosen(path);
     TheUi().Ask(MessageQuestion(path + "\n上書きしますか", TheRunState().messageCaption, MsgIcon::Question,
                                 MsgButtons::YesNo),
-                [this, path](const QuestionAnswer& overwrite) {
+                life_, [this, path](const QuestionAnswer& overwrite) {
                   if (overwrite.result == MsgResult::Yes) SaveAsChosen(path);
                 });
   });

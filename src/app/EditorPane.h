@@ -136,6 +136,7 @@ class EditorPane {
   std::string fileName_;
   TextFileFormat format_;
   std::string folder_;  // where the file dialogs start: the last file's folder
+  AskerLife life_;      // the asker of the pane's questions
 };
 
 }  // namespace orvel

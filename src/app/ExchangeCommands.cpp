@@ -39,18 +39,20 @@ BmiDialog DialogOf(BmiDialect dialect) {
 
 constexpr const char* kExpandLayersQuestion = "レイヤを展開しますか？";
 
-// The questions answer later, in the main window: then runs only for a file chosen.
-void AskForFile(const FileDialogRequest& request, bool save, std::function<void(const std::string&)> then) {
-  TheUi().Ask(FileQuestion(request, save), [then = std::move(then)](const QuestionAnswer& a) {
+// The questions answer later, in the main window: then runs only for a file chosen, while
+// asker lives.
+void AskForFile(const FileDialogRequest& request, bool save, AskerWatch asker,
+                std::function<void(const std::string&)> then) {
+  TheUi().Ask(FileQuestion(request, save), std::move(asker), [then = std::move(then)](const QuestionAnswer& a) {
     if (a.Accepted()) then(a.text);
   });
 }
 
 // Whether to spread the file's layers over pages; Cancel ends the import before anything.
-void AskExpandLayers(std::function<void(bool expand)> then) {
+void AskExpandLayers(AskerWatch asker, std::function<void(bool expand)> then) {
   TheUi().Ask(MessageQuestion(kExpandLayersQuestion, TheRunState().messageCaption, MsgIcon::Question,
                               MsgButtons::YesNoCancel),
-              [then = std::move(then)](const QuestionAnswer& a) {
+              std::move(asker), [then = std::move(then)](const QuestionAnswer& a) {
                 if (a.result != MsgResult::Cancel) then(a.result == MsgResult::Yes);
               });
 }
@@ -82,7 +84,7 @@ void ExchangeCommands::BmiInClick(BmiDialect dialect) {
   request.filter = dialog.filter;
   request.defaultExtension = dialog.extension;
   request.initialFolder = bmiOpenFolder_;
-  AskForFile(request, false, [this, dialect](const std::string& path) { ReadBmi(dialect, path); });
+  AskForFile(request, false, life_, [this, dialect](const std::string& path) { ReadBmi(dialect, path); });
 }
 
 void ExchangeCommands::ReadBmi(BmiDialect dialect, const std::string& path) {
@@ -109,7 +111,7 @@ void ExchangeCommands::NcDataInItemClick() {
   request.filter = "ＮＣデータファイル(*.nc;*.ncd)|*.nc;*.ncd|全てのファイル(*.*)|*.*";
   request.defaultExtension = "NC";
   request.preview = FilePreview::Text;
-  AskForFile(request, false, [this](const std::string& path) { ReadNc(path); });
+  AskForFile(request, false, life_, [this](const std::string& path) { ReadNc(path); });
 }
 
 void ExchangeCommands::ReadNc(const std::string& path) {
@@ -141,23 +143,20 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
   request.initialFolder = bmiSaveFolder_;
   request.fileName = bmiSaveName_;
   request.confirmOverwrite = false;  // asked afterwards in the program's own words
-  AskForFile(request, true, [this, dialect, held = HeldWindow(window)](const std::string& path) {
-    // A window closed while the dialog was open writes nothing, as a cancelled dialog.
-    if (ShellWindow* window = held.Get()) WriteBmi(dialect, window, path);
-  });
+  // A window closed while the dialog was open writes nothing, as a cancelled dialog.
+  AskForFile(request, true, window->Life(),
+             [this, dialect, window](const std::string& path) { WriteBmi(dialect, window, path); });
 }
 
 void ExchangeCommands::WriteBmi(BmiDialect dialect, ShellWindow* window, const std::string& path) {
   // The dialogs start from the file chosen, whatever becomes of the writing.
   bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
   bmiSaveName_ = std::filesystem::path(path).filename().string();
-  AskBeforeExport(path, [this, dialect, held = HeldWindow(window), path](ExistingFile existing) {
-    // A window closed before the overwrite answer writes nothing.
-    ShellWindow* open = held.Get();
-    if (!open) return;
+  // A window closed before the overwrite answer writes nothing.
+  AskBeforeExport(path, window->Life(), [this, dialect, window, path](ExistingFile existing) {
     // The path is written as chosen: on a case-sensitive file system another spelling would
     // be another file.
-    const Drawing& drawing = formOf_(open)->drawing();
+    const Drawing& drawing = formOf_(window)->drawing();
     if (dialect == BmiDialect::V121) {
       SymbolFolder symbols(Settings.SymbolFolder);
       WriteBmiV1(drawing, drawing.CurrentPage(), path, existing, &symbols);
@@ -194,8 +193,8 @@ void ExchangeCommands::DxfInClick() {
     TheUi().Beep();
     return;
   }
-  AskForFile(DxfOpenRequest(dxfFolder_), false, [this](const std::string& path) {
-    AskExpandLayers([this, path](bool expand) { ReadDxf(path, expand); });
+  AskForFile(DxfOpenRequest(dxfFolder_), false, life_, [this](const std::string& path) {
+    AskExpandLayers(life_, [this, path](bool expand) { ReadDxf(path, expand); });
   });
 }
 
@@ -247,12 +246,13 @@ void ExchangeCommands::DxfOutClick(DxfOptionsDialog options) {
   }
   FileDialogRequest request = DxfDialogRequest(dxfFolder_);
   request.confirmOverwrite = false;  // asked afterwards in the program's own words
-  AskForFile(request, true, [this, held = HeldWindow(window), options = std::move(options)](const std::string& path) {
+  AskForFile(request, true, window->Life(), [this, window, options = std::move(options)](const std::string& path) {
     // The path is written as chosen, as the BMI files are.
     dxfFolder_ = FolderOf(path);
     // A file the user may not write is refused before the options are asked for.
-    if (!held.Get() || !WarnUnlessReplaceable(path, kExportFailedText)) return;
-    options([this, held, path](const std::optional<DxfOutOptions>& chosen) {
+    if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
+    // The options dialog is no question of the Ui: its answer finds the window by its life.
+    options([this, held = HeldWindow(window), path](const std::optional<DxfOutOptions>& chosen) {
       if (ShellWindow* window = held.Get(); window && chosen) WriteDxf(window, *chosen, path);
     });
   });
@@ -263,9 +263,8 @@ void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& option
     TheUi().Notice(kDxfNothingCheckedText, TheRunState().messageCaption, MsgIcon::Error);
     return;
   }
-  AskBeforeExport(path, [this, held = HeldWindow(window), options, path](ExistingFile existing) {
-    ShellWindow* open = held.Get();
-    if (!open) return;  // closed before the overwrite answer
+  // A window closed before the overwrite answer gets nothing written.
+  AskBeforeExport(path, window->Life(), [this, window, options, path](ExistingFile existing) {
     SymbolFolder symbols(Settings.SymbolFolder);
     TitleFrameFolder titles(Settings.TitleFolder, &ParseValidTitleFrame);
     DxfSources sources;
@@ -273,7 +272,7 @@ void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& option
     sources.titleFrames = &titles;
     sources.titleColor = Settings.TitleColor;
     ApplySettingsToRender(Settings, sources.sizes);
-    WriteDxfFile(formOf_(open)->drawing(), options, sources, path, existing);
+    WriteDxfFile(formOf_(window)->drawing(), options, sources, path, existing);
   });
 }
 
@@ -282,7 +281,7 @@ void ExchangeCommands::DxfRescueInClick() {
     TheUi().Beep();
     return;
   }
-  AskForFile(DxfOpenRequest(dxfFolder_), false, [this](const std::string& path) {
+  AskForFile(DxfOpenRequest(dxfFolder_), false, life_, [this](const std::string& path) {
     dxfFolder_ = FolderOf(path);
     ImportThroughModel(path);
   });
@@ -292,11 +291,11 @@ void ExchangeCommands::DwgInClick() {
   FileDialogRequest request;
   request.filter = "AutoCad DWG形式(*.DWG)|*.DWG";
   request.defaultExtension = "DWG";  // no folder and no name: the dialog starts afresh
-  AskForFile(request, false, [this](const std::string& path) { ImportThroughModel(path); });
+  AskForFile(request, false, life_, [this](const std::string& path) { ImportThroughModel(path); });
 }
 
 void ExchangeCommands::ImportThroughModel(const std::string& path) {
-  AskExpandLayers([this, path](bool expand) { ImportThroughModel(path, expand); });
+  AskExpandLayers(life_, [this, path](bool expand) { ImportThroughModel(path, expand); });
 }
 
 void ExchangeCommands::ImportThroughModel(const std::string& path, bool expand) {

@@ -92,6 +92,8 @@ class ExchangeCommands {
   std::string bmiSaveName_;    // BmiSaveDialog's file name
   std::string dxfFolder_;      // DxfOpenDialog's and DxfSaveDialog's initial folder
   TCADPanel cadPanel_;
+  /// The asker of the imports' questions; an export's are asked for the window it writes.
+  AskerLife life_;
 
   /// The rest of both imports: layers question, window, import, caption.
   void ImportThroughModel(const std::string& path);

@@ -21,9 +21,10 @@ namespace {
 constexpr const char* kDrawingFilter = "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4";
 constexpr const char* kDrawingExtension = "DG4";
 
-/// Asks the system's question; then gets the button (at once, or when the user answers).
-void Ask(const std::string& text, MsgButtons buttons, std::function<void(MsgResult)> then) {
-  TheUi().Ask(MessageQuestion(text, kSystemMessageCaption, MsgIcon::Question, buttons),
+/// Asks the system's question for asker; then gets the button (at once, or when the user
+/// answers while asker lives).
+void Ask(const std::string& text, MsgButtons buttons, AskerWatch asker, std::function<void(MsgResult)> then) {
+  TheUi().Ask(MessageQuestion(text, kSystemMessageCaption, MsgIcon::Question, buttons), std::move(asker),
               [then = std::move(then)](const QuestionAnswer& a) { then(a.result); });
 }
 
@@ -157,7 +158,7 @@ void MainWindowCore::FileOpenItemClick() {
   request.initialFolder = openFolder_;
   request.preview = FilePreview::Drawing;
   request.previewColor = kMainPreviewColor;
-  TheUi().Ask(FileQuestion(request, false), [this](const QuestionAnswer& a) {
+  TheUi().Ask(FileQuestion(request, false), life_, [this](const QuestionAnswer& a) {
     if (a.Accepted()) OpenChosen(a.text);
   });
 }
@@ -175,10 +176,9 @@ void MainWindowCore::OpenChosen(const std::string& path) {
 void MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
   // A file the user may not write is refused before anything is asked or written.
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  const auto save = [held = HeldWindow(window), path] {
+  const auto save = [window, path] {
     // A failed save keeps the modified mark: the changes are still only in memory.
-    ShellWindow* window = held.Get();
-    if (!window || !window->Save(path)) return;
+    if (!window->Save(path)) return;
     window->SetModified(false);
     window->SetPathConfirmed(true);
   };
@@ -186,7 +186,7 @@ void MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
     save();
     return;
   }
-  Ask(OverwriteQuestion(path), MsgButtons::YesNo, [save](MsgResult r) {
+  Ask(OverwriteQuestion(path), MsgButtons::YesNo, window->Life(), [save](MsgResult r) {
     if (r == MsgResult::Yes) save();
   });
 }
@@ -211,18 +211,17 @@ void MainWindowCore::AcSaveAsExecute() {
   request.defaultExtension = kDrawingExtension;
   request.initialFolder = saveFolder_;
   request.confirmOverwrite = false;  // asked below, in the program's own words
-  TheUi().Ask(FileQuestion(request, true), [this, held = HeldWindow(window)](const QuestionAnswer& a) {
+  TheUi().Ask(FileQuestion(request, true), window->Life(), [this, window](const QuestionAnswer& a) {
     // The chosen path is used exactly as chosen: on a case-sensitive file system another
     // spelling would be another file.
-    if (ShellWindow* window = held.Get(); window && a.Accepted()) SaveAsChosen(window, a.text);
+    if (a.Accepted()) SaveAsChosen(window, a.text);
   });
 }
 
 void MainWindowCore::SaveAsChosen(ShellWindow* window, const std::string& path) {
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  const auto save = [this, held = HeldWindow(window), path] {
-    ShellWindow* window = held.Get();
-    if (!window || !window->Save(path)) return;
+  const auto save = [this, window, path] {
+    if (!window->Save(path)) return;
     window->SetCaption(path);
     window->SetModified(false);
     window->SetPathConfirmed(true);
@@ -233,7 +232,7 @@ void MainWindowCore::SaveAsChosen(ShellWindow* window, const std::string& path) 
     save();
     return;
   }
-  Ask(OverwriteQuestion(path), MsgButtons::YesNo, [save](MsgResult r) {
+  Ask(OverwriteQuestion(path), MsgButtons::YesNo, window->Life(), [save](MsgResult r) {
     if (r == MsgResult::Yes) save();
   });
 }
@@ -249,8 +248,8 @@ void MainWindowCore::DataBasePackClick() {
     TheUi().Beep();
     return;
   }
-  Ask("データベース圧縮しますか。", MsgButtons::OkCancel, [this, held = HeldWindow(window)](MsgResult r) {
-    if (ShellWindow* open = held.Get(); open && r == MsgResult::Ok) PackDrawing(open);
+  Ask("データベース圧縮しますか。", MsgButtons::OkCancel, window->Life(), [this, window](MsgResult r) {
+    if (r == MsgResult::Ok) PackDrawing(window);
   });
 }
 
@@ -274,7 +273,7 @@ void MainWindowCore::PackDrawing(ShellWindow* window) {
 }
 
 void MainWindowCore::BackUpDelClick() {
-  Ask("バックアップファイル削除しますか。", MsgButtons::OkCancel, [this](MsgResult r) {
+  Ask("バックアップファイル削除しますか。", MsgButtons::OkCancel, life_, [this](MsgResult r) {
     if (r == MsgResult::Ok) DeleteBackups();
   });
 }
@@ -317,7 +316,7 @@ std::optional<bool> MainWindowCore::FormCloseQuery(std::function<void(bool)> lat
   if (host_.Windows().empty()) return true;
   const std::optional<QuestionAnswer> now =
       AskNowOrLater(MessageQuestion("オルベル 終了しますか。", kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel),
-                    [later = std::move(later)](const QuestionAnswer& a) {
+                    life_, [later = std::move(later)](const QuestionAnswer& a) {
                       if (later) later(a.result == MsgResult::Ok);
                     });
   if (!now) return std::nullopt;
@@ -336,7 +335,7 @@ std::optional<bool> MainWindowCore::DrawingWindowCloseQuery(const ShellWindow& w
   const std::optional<QuestionAnswer> now = AskNowOrLater(
       MessageQuestion(window.Caption() + "\n編集されていますが、破棄しますか。", kSystemMessageCaption, MsgIcon::Question,
                       MsgButtons::OkCancel),
-      [later = std::move(later)](const QuestionAnswer& a) {
+      window.Life(), [later = std::move(later)](const QuestionAnswer& a) {
         TheUi().SetStatusText(0, "");
         if (later) later(a.result == MsgResult::Ok);
       });

@@ -82,7 +82,6 @@ class MainWindowCore {
   /// The name a new drawing gets: Dg4Folder + "/UNTITLE<n>.DG4" with n from the number of
   /// open windows + 1, counted up past files that exist and captions in use.
   std::string NewDrawingPath() const;
-  /// Whether window is still one of the host's (an answer may come after it closed).
 
  private:
   bool Refused(const std::string& message);
@@ -107,6 +106,8 @@ class MainWindowCore {
   std::string drawingFolder_;
   std::string openFolder_;
   std::string saveFolder_;
+  /// The asker of the main window's own questions; a drawing window's are asked for that window.
+  AskerLife life_;
 };
 
 /// The question before overwriting: the path, a line break and "上書きしますか。".

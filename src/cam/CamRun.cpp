@@ -97,13 +97,12 @@ void UndoCutOperation(TChildForm& w) {
     TheUi().Beep();
     return;
   }
-  // The answer may come later: it takes back the operation it was asked about, only in a window
-  // that still exists and while that operation is still the last one.
-  const std::weak_ptr<const void> life = w.Life();
+  // The answer may come later: it takes back the operation it was asked about, only while that
+  // operation is still the last one.
   TChildForm* const window = &w;
-  TheUi().Ask(MessageQuestion(kUndoQuestion, kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo),
-              [life, window, last](const QuestionAnswer& answer) {
-                if (answer.result != MsgResult::Yes || life.expired()) return;
+  TheUi().Ask(MessageQuestion(kUndoQuestion, kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo), w.Life(),
+              [window, last](const QuestionAnswer& answer) {
+                if (answer.result != MsgResult::Yes) return;
                 CamRunState& run = TheCamRunState();
                 if (RefuseCamElsewhere(run, *window) || LastActiveOperation(run, run.OperationCount - 1) != last)
                   return;

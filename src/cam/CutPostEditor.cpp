@@ -139,9 +139,8 @@ bool CutPostEditor::OkBtnClick() {
 }
 
 void CutPostEditor::SaveAsClick(std::function<void()> whenSaved) {
-  AskSaveAsPath(kCutPostSaveAsFilter, kCutPostExtension,
-                [this, life = life_.Watch(), whenSaved = std::move(whenSaved)](const std::string& path) {
-                  if (life.expired()) return;
+  AskSaveAsPath(kCutPostSaveAsFilter, kCutPostExtension, life_,
+                [this, whenSaved = std::move(whenSaved)](const std::string& path) {
                   StorePost();
                   if (!SavePostFile(path, EncodeCutPost(TheCutPost()), "ファイルが開けません")) return;
                   caption = path;
@@ -150,10 +149,9 @@ void CutPostEditor::SaveAsClick(std::function<void()> whenSaved) {
 }
 
 void CutPostEditor::CutPostEditBtnClick(std::function<void()> whenShown) {
-  AskPostToEdit(kCutPostFilter, kCutPostExtension,
-                [this, life = life_.Watch(), whenShown = std::move(whenShown)](const std::string& path,
-                                                                                PostChoice choice) {
-                  if (life.expired() || choice == PostChoice::NewRefused) return;
+  AskPostToEdit(kCutPostFilter, kCutPostExtension, life_,
+                [this, whenShown = std::move(whenShown)](const std::string& path, PostChoice choice) {
+                  if (choice == PostChoice::NewRefused) return;
                   if (choice == PostChoice::Existing) LoadPost(path);
                   else ClearPost(path);
                   if (whenShown) whenShown();

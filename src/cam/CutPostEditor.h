@@ -14,8 +14,8 @@
 
 #include "cam/CamRunState.h"
 #include "cam/CutPostFile.h"
-#include "cam/EditorLife.h"
 #include "cam/PostFileIo.h"
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -106,7 +106,7 @@ class CutPostEditor {
  private:
   void ShowCommon();
 
-  EditorLife life_;
+  AskerLife life_;  // the asker of the editor's questions
 };
 
 /// The CUT start dialog's fields.

@@ -136,9 +136,8 @@ bool MillPostEditor::SaveEndBtnClick() {
 
 void MillPostEditor::SaveAsClick(std::function<void()> whenSaved) {
   StorePostSettings();
-  AskSaveAsPath(kMillPostSaveAsFilter, kMillPostExtension,
-                [this, life = life_.Watch(), whenSaved = std::move(whenSaved)](const std::string& path) {
-                  if (life.expired()) return;
+  AskSaveAsPath(kMillPostSaveAsFilter, kMillPostExtension, life_,
+                [this, whenSaved = std::move(whenSaved)](const std::string& path) {
                   if (!SavePostFile(path, EncodeMillPost(TheMillPost()), "ファイルが開けません")) return;
                   caption = path;
                   if (whenSaved) whenSaved();
@@ -146,10 +145,8 @@ void MillPostEditor::SaveAsClick(std::function<void()> whenSaved) {
 }
 
 void MillPostEditor::MillPostEditBtnClick(std::function<void()> whenShown) {
-  AskPostToEdit(kMillPostFilter, kMillPostExtension,
-                [this, life = life_.Watch(), whenShown = std::move(whenShown)](const std::string& path,
-                                                                                PostChoice choice) {
-                  if (life.expired()) return;
+  AskPostToEdit(kMillPostFilter, kMillPostExtension, life_,
+                [this, whenShown = std::move(whenShown)](const std::string& path, PostChoice choice) {
                   if (choice == PostChoice::Existing) ShowPostFile(path);
                   else if (choice == PostChoice::New) SetDefaultPost(path);
                   if (whenShown) whenShown();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cam/EditorLife.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostFileIo.h"
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -84,7 +84,7 @@ class MillPostEditor {
  private:
   void ShowLoadedPost();
 
-  EditorLife life_;
+  AskerLife life_;  // the asker of the editor's questions
 };
 
 /// The form of a header as the editor shows it.

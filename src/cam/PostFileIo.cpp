@@ -88,7 +88,8 @@ bool SavePostFile(const std::string& path, std::span<const std::uint8_t> image,
   return false;
 }
 
-void AskSaveAsPath(const char* filter, const char* extension, std::function<void(const std::string& path)> then) {
+void AskSaveAsPath(const char* filter, const char* extension, AskerWatch asker,
+                   std::function<void(const std::string& path)> then) {
   FileDialogRequest request;
   request.filter = filter;
   request.defaultExtension = extension;
@@ -96,29 +97,29 @@ void AskSaveAsPath(const char* filter, const char* extension, std::function<void
   request.fileName.clear();
   // The question below is the program's own, asked after the dialog.
   request.confirmOverwrite = false;
-  TheUi().Ask(FileQuestion(request, true), [then = std::move(then)](const QuestionAnswer& chosen) {
+  TheUi().Ask(FileQuestion(request, true), asker, [asker, then = std::move(then)](const QuestionAnswer& chosen) {
     if (!chosen.Accepted() || chosen.text.empty()) return;
     const std::string path = chosen.text;
     if (!PostFileExists(path)) return then(path);
     TheUi().Ask(MessageQuestion(path + "  上書きしますか？", kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo),
-                [then, path](const QuestionAnswer& overwrite) {
+                asker, [then, path](const QuestionAnswer& overwrite) {
                   if (overwrite.result == MsgResult::Yes) then(path);
                 });
   });
 }
 
-void AskPostToEdit(const char* filter, const char* extension,
+void AskPostToEdit(const char* filter, const char* extension, AskerWatch asker,
                    std::function<void(const std::string& path, PostChoice choice)> then) {
   FileDialogRequest request;
   request.filter = filter;
   request.defaultExtension = extension;
   request.initialFolder = PostFolder();
-  TheUi().Ask(FileQuestion(request, false), [then = std::move(then)](const QuestionAnswer& chosen) {
+  TheUi().Ask(FileQuestion(request, false), asker, [asker, then = std::move(then)](const QuestionAnswer& chosen) {
     if (!chosen.Accepted() || chosen.text.empty()) return;
     const std::string path = chosen.text;
     if (PostFileExists(path)) return then(path, PostChoice::Existing);
     TheUi().Ask(MessageQuestion(path + "  新規作成ですか。", kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo),
-                [then, path](const QuestionAnswer& a) {
+                asker, [then, path](const QuestionAnswer& a) {
                   then(path, a.result == MsgResult::Yes ? PostChoice::New : PostChoice::NewRefused);
                 });
   });

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AskerLife.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -56,8 +57,9 @@ bool SavePostFile(const std::string& path, std::span<const std::uint8_t> image,
 
 /// "別名保存": the save dialog on the POST folder with an empty name; when the chosen file
 /// exists the question path + "  上書きしますか？" (Yes/No). then runs with the path to write
-/// once the user answered (not when the user cancelled or answered No).
-void AskSaveAsPath(const char* filter, const char* extension, std::function<void(const std::string& path)> then);
+/// once the user answered (not when the user cancelled or answered No), while asker lives.
+void AskSaveAsPath(const char* filter, const char* extension, AskerWatch asker,
+                   std::function<void(const std::string& path)> then);
 
 /// What the user chose to edit: an existing post, or a new name answered Yes or No to
 /// path + "  新規作成ですか。".
@@ -65,8 +67,8 @@ enum class PostChoice { Existing, New, NewRefused };
 
 /// A post editor's open dialog on the POST folder; for a name that is no file the question
 /// path + "  新規作成ですか。" (Yes/No). then runs with the path and the choice once the user
-/// answered (not when the dialog was cancelled).
-void AskPostToEdit(const char* filter, const char* extension,
+/// answered (not when the dialog was cancelled), while asker lives.
+void AskPostToEdit(const char* filter, const char* extension, AskerWatch asker,
                    std::function<void(const std::string& path, PostChoice choice)> then);
 
 /// A start dialog's post chosen by the text of its combo box: the run's PostFileName becomes the

@@ -81,9 +81,8 @@ bool ProcessTableEditor::StringGridSelectCell(int row) {
 
 void ProcessTableEditor::DelBtnClick(std::function<void(int index)> whenDeleted) {
   TheUi().Ask(MessageQuestion("行程削除しますか", kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel),
-              [this, life = life_.Watch(), asked = currentProcess,
-               whenDeleted = std::move(whenDeleted)](const QuestionAnswer& a) {
-                if (life.expired() || a.result != MsgResult::Ok) return;
+              life_, [this, asked = currentProcess, whenDeleted = std::move(whenDeleted)](const QuestionAnswer& a) {
+                if (a.result != MsgResult::Ok) return;
                 // The one the question named, whatever is shown by the time the answer comes.
                 ClearProcessRecord(post_.processes[asked]);
                 ShowProcess();

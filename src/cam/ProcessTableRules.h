@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cam/EditorLife.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostTableGrid.h"
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -74,7 +74,7 @@ class ProcessTableEditor {
 
  private:
   MillPostFile& post_;
-  EditorLife life_;
+  AskerLife life_;  // the asker of the editor's questions
 };
 
 inline constexpr const char* kProcessGridTitle = "　  行程名";

@@ -140,9 +140,8 @@ bool ToolTableEditor::StringGridSelectCell(int row) {
 
 void ToolTableEditor::DelBtnClick(std::function<void(int index)> whenDeleted) {
   TheUi().Ask(MessageQuestion("工具削除しますか", kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel),
-              [this, life = life_.Watch(), asked = currentTool,
-               whenDeleted = std::move(whenDeleted)](const QuestionAnswer& a) {
-                if (life.expired() || a.result != MsgResult::Ok) return;
+              life_, [this, asked = currentTool, whenDeleted = std::move(whenDeleted)](const QuestionAnswer& a) {
+                if (a.result != MsgResult::Ok) return;
                 // The one the question named, whatever is shown by the time the answer comes.
                 ClearToolRecord(post_.tools[asked]);
                 ShowTool();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cam/EditorLife.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostTableGrid.h"
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -93,7 +93,7 @@ class ToolTableEditor {
 
  private:
   MillPostFile& post_;
-  EditorLife life_;
+  AskerLife life_;  // the asker of the editor's questions
 };
 
 /// The grid's title cell of column 1.

@@ -104,7 +104,7 @@ TChildForm::TChildForm(Canvas& windowCanvas, const RenderSettings& render, Drawi
 TChildForm::~TChildForm() {
   drawing_.SetWindow(nullptr);
   // A script run waiting for this window ends without going on into it.
-  life_.reset();
+  life_.End();
   WakeScript();
 }
 

@@ -39,6 +39,7 @@
 #include "document/RenderSettings.h"
 #include "document/WindowInput.h"
 #include "document/WindowScreen.h"
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -104,9 +105,8 @@ class TChildForm {
   CommandSession& session() { return session_; }
   const CommandSession& session() const { return session_; }
   const RenderSettings& render() const { return render_; }
-  /// Expires when the window goes: what answers it later (a dialog of the main window) holds
-  /// it to tell that the window still lives.
-  std::weak_ptr<const void> Life() const { return life_; }
+  /// The window as the asker of its questions and dialogs: ends when the window goes.
+  AskerWatch Life() const { return life_; }
 
   // The window ------------------------------------------------------------------------------
   /// Client size in pixels (creation and every resize); the caller redraws afterwards.
@@ -242,7 +242,7 @@ class TChildForm {
   ContourTrace contourTrace_;
   ContourList contourList_;
   WindowInput input_;
-  std::shared_ptr<const void> life_ = std::make_shared<char>();
+  AskerLife life_;
 };
 
 }  // namespace orvel

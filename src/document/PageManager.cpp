@@ -149,11 +149,11 @@ std::string FormatScale(double v) {
 
 void SetPageManagerHook(PageManagerShow show) { Hook() = std::move(show); }
 
+PageManager::PageManager(TChildForm& window) : w_(window), life_(window.Life()) {}
+
 void PageManager::Ask(const std::string& text, MsgIcon icon, MsgButtons buttons, std::function<void(MsgResult)> then) {
-  TheUi().Ask(MessageQuestion(text, TheRunState().messageCaption, icon, buttons),
-              [this, life = std::weak_ptr<const char>(life_), window = w_.Life(),
-               then = std::move(then)](const QuestionAnswer& a) {
-                if (life.expired() || window.expired()) return;
+  TheUi().Ask(MessageQuestion(text, TheRunState().messageCaption, icon, buttons), life_,
+              [this, then = std::move(then)](const QuestionAnswer& a) {
                 then(a.result);
                 if (answered) answered();
               });

@@ -37,7 +37,7 @@ struct PageDestinationChoice {
 
 class PageManager {
  public:
-  explicit PageManager(TChildForm& window) : w_(window) {}
+  explicit PageManager(TChildForm& window);
 
   // Toggles of the dialog. viewCheck ("変更後も表示") keeps the old page shown on a switch;
   // autoScalePage fits the view to a page switched to; specCopy arms the settings copy.
@@ -101,7 +101,7 @@ class PageManager {
  private:
   void SwitchTo(int page);
   /// Asks a question; then runs with its button when the answer comes, while this manager and
-  /// its window live, and answered after it.
+  /// its window live (its life is inside the window's), and answered after it.
   void Ask(const std::string& text, MsgIcon icon, MsgButtons buttons, std::function<void(MsgResult)> then);
   /// Page 0's elements erased, then then, after the question's OK.
   void ErasePage0Then(std::function<void()> then);
@@ -115,8 +115,8 @@ class PageManager {
   void Finish(bool direct);
 
   TChildForm& w_;
-  /// Gone with the manager: a later answer finds it expired.
-  std::shared_ptr<const char> life_ = std::make_shared<const char>();
+  /// The asker of the manager's questions, inside its window's life.
+  AskerLife life_;
 };
 
 /// Reads a destination text as a page number: leading blanks, an optional sign, the digits up

@@ -47,7 +47,7 @@ QuestionTicket::QuestionTicket(TChildForm& window, QuestionAsker asker)
     : window_(&window), life_(window.Life()), question_(window.session().PutQuestion(asker)) {}
 
 bool QuestionTicket::Waiting() const {
-  if (life_.expired()) return false;
+  if (!life_.Holds()) return false;
   const CommandSession& s = window_->session();
   return s.Pending() == question_ && AskerWaits(s, question_);
 }
@@ -71,7 +71,8 @@ void QuestionTicket::Answer(const QuestionAnswer& answer) const {
 
 std::optional<QuestionAnswer> AskFor(TChildForm& window, QuestionAsker asker, const Question& question) {
   const QuestionTicket ticket(window, asker);
-  std::optional<QuestionAnswer> now = AskNowOrLater(question, [ticket](const QuestionAnswer& a) { ticket.Answer(a); });
+  std::optional<QuestionAnswer> now =
+      AskNowOrLater(question, window.Life(), [ticket](const QuestionAnswer& a) { ticket.Answer(a); });
   if (now) ticket.Take();  // answered already: nothing is pending
   return now;
 }

@@ -3,8 +3,8 @@
 // session (PendingQuestion); putting one withdraws the one before, and so do a command's start
 // and entering a transparent operation. The ticket is the asker's claim on that question: an
 // answer reaches the asker, as its event kEventAnswer (AnswerOf reads it), only while the
-// window lives, the question is still the pending one and the asker still waits at the step
-// that asked; then the question is no longer pending, so a second answer finds nobody. A
+// window's life holds (the one guard of every question, platform/AskerLife.h), the question
+// is still the pending one and the asker still waits at the step that asked; then the question is no longer pending, so a second answer finds nobody. A
 // kEventYes or kEventNo is a key or a click at a yes/no prompt, never an answer.
 #pragma once
 
@@ -52,7 +52,7 @@ class QuestionTicket {
 
  private:
   TChildForm* window_;
-  std::weak_ptr<const void> life_;
+  AskerWatch life_;  // the window's
   PendingQuestion question_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/CommandSession.h"
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -28,6 +29,9 @@ struct RunState {
 
   /// Shared with the plot sender thread: 1 plotting, 2 stop requested, 0 idle.
   std::atomic<std::int32_t> plotState{0};
+  /// The send under way as the asker of the question whether to stop it: renewed as each send
+  /// starts (user-interface thread only).
+  AskerLife plotSend;
 };
 
 /// Attributes given to new entities: line type 0-6, pen 0-15 or -1 (automatic by kind),

@@ -25,14 +25,14 @@ std::optional<Question> ExportOverwriteQuestion(const std::string& path) {
   return MessageQuestion(kExportOverwriteText, TheRunState().messageCaption, MsgIcon::Question, MsgButtons::YesNo);
 }
 
-void AskBeforeExport(const std::string& path, std::function<void(ExistingFile)> write) {
+void AskBeforeExport(const std::string& path, AskerWatch asker, std::function<void(ExistingFile)> write) {
   if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
   const std::optional<Question> question = ExportOverwriteQuestion(path);
   if (!question) {
     write(ExistingFile::Keep);
     return;
   }
-  TheUi().Ask(*question, [write = std::move(write)](const QuestionAnswer& a) {
+  TheUi().Ask(*question, std::move(asker), [write = std::move(write)](const QuestionAnswer& a) {
     if (a.result == MsgResult::Yes) write(ExistingFile::Replace);
   });
 }

@@ -37,9 +37,9 @@ std::optional<Question> ExportOverwriteQuestion(const std::string& path);
 /// What a writer does once its questions are answered: a file the user may not write is
 /// refused, with "ファイルを作成できませんでした。" and the reason, before any question; an
 /// existing file brings ExportOverwriteQuestion. write then runs with the answer (Replace after
-/// Yes, Keep when there was no file), at once or later when the user answers; after No it never
-/// runs. The writers themselves ask nothing.
-void AskBeforeExport(const std::string& path, std::function<void(ExistingFile)> write);
+/// Yes, Keep when there was no file), at once or later when the user answers while asker lives;
+/// after No it never runs. The writers themselves ask nothing.
+void AskBeforeExport(const std::string& path, AskerWatch asker, std::function<void(ExistingFile)> write);
 
 /// A file the user may not write (or in a folder that cannot take it) is refused first, with
 /// "ファイルを作成できませんでした。" and the reason, before any work. An existing file is

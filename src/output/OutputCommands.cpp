@@ -23,9 +23,10 @@ void PlotBtnClick(TChildForm* active) {
   RunState& rs = TheRunState();
   if (rs.plotState.load() == 1) {
     TheUi().Beep();
-    // The answer may come later: a Yes stops the send only while it still runs.
+    // The answer may come later: a Yes stops the send it was asked about, only while it still
+    // runs.
     TheUi().Ask(MessageQuestion(kPlotStopQuestion, rs.messageCaption, MsgIcon::Question, MsgButtons::YesNo),
-                [](const QuestionAnswer& answer) {
+                rs.plotSend, [](const QuestionAnswer& answer) {
                   int sending = 1;
                   if (answer.result == MsgResult::Yes) TheRunState().plotState.compare_exchange_strong(sending, 2);
                 });
@@ -48,10 +49,8 @@ void HpglOutClick(TChildForm* active, const OutputFilter& filter) {
     TheUi().Beep();
     return;
   }
-  // The file is chosen in the window and may come later, when the window may be gone.
-  const std::weak_ptr<const void> life = active->Life();
-  TheUi().Ask(FileQuestion(request, true), [life, active, filter](const QuestionAnswer& answer) {
-    if (!answer.Accepted() || life.expired()) return;
+  TheUi().Ask(FileQuestion(request, true), active->Life(), [active, filter](const QuestionAnswer& answer) {
+    if (!answer.Accepted()) return;
     PlotOptions options;
     options.filter = filter;
     WarnIfOutsidePlotArea(active->drawing(), filter);
@@ -70,17 +69,14 @@ void PdfItemClick(TChildForm* active) {
   request.filter = "PDF 形式(*.PDF)|*.PDF";
   request.defaultExtension = "pdf";
   request.confirmOverwrite = false;  // asked below, in the system's words
-  // The file, then whether to overwrite it, are asked in the window and may be answered later,
-  // when the window may be gone.
-  const std::weak_ptr<const void> life = active->Life();
-  const auto write = [life, active](const std::string& path) {
-    if (life.expired()) return;
+  // The file, then whether to overwrite it, are asked for the window.
+  const auto write = [active](const std::string& path) {
     const Drawing& doc = active->drawing();
     WarnIfOutsidePdfSheet(doc);
     ExportDrawingPdf(doc, path);
   };
-  TheUi().Ask(FileQuestion(request, true), [life, write](const QuestionAnswer& chosen) {
-    if (!chosen.Accepted() || life.expired()) return;
+  TheUi().Ask(FileQuestion(request, true), active->Life(), [asker = active->Life(), write](const QuestionAnswer& chosen) {
+    if (!chosen.Accepted()) return;
     const std::string path = chosen.text;
     if (!PdfTargetWritable(path)) return;
     if (!std::filesystem::exists(path)) {
@@ -88,7 +84,7 @@ void PdfItemClick(TChildForm* active) {
       return;
     }
     TheUi().Ask(MessageQuestion("上書きしますか！", TheRunState().messageCaption, MsgIcon::Question, MsgButtons::YesNo),
-                [write, path](const QuestionAnswer& overwrite) {
+                asker, [write, path](const QuestionAnswer& overwrite) {
                   if (overwrite.result == MsgResult::Yes) write(path);
                 });
   });

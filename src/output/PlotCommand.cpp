@@ -62,6 +62,7 @@ void PlotCommand(TChildForm& window, const CommandEvent& event) {
     if (idle && PlotPage(window.drawing(), path, false, options)) {
       SetImage(kPlotSendingImage);
       Sender().reset();
+      rs.plotSend.Renew();
       Sender() = std::make_unique<PlotDrv>(path, PlotSerialSettings(), Hooks().senderEvents,
                                            rs.plotState);
     }

@@ -48,7 +48,14 @@ Ui* g_installed = nullptr;
 
 }  // namespace
 
-void Ui::Ask(const Question& q, AnswerHandler then) {
+void Ui::Ask(const Question& question, AskerWatch asker, AnswerHandler then) {
+  // The one place an answer meets its asker: whatever the Ui, an asker that went gets nothing.
+  Put(question, [asker = std::move(asker), then = std::move(then)](const QuestionAnswer& a) {
+    if (then && asker.Holds()) then(a);
+  });
+}
+
+void Ui::Put(const Question& q, AnswerHandler then) {
   QuestionAnswer a;
   switch (q.kind) {
     case QuestionKind::Message:
@@ -72,13 +79,13 @@ void Ui::Ask(const Question& q, AnswerHandler then) {
   if (then) then(a);
 }
 
-std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AnswerHandler later) {
+std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AskerWatch asker, AnswerHandler later) {
   struct Call {
     bool asking = true;
     std::optional<QuestionAnswer> now;
   };
   const auto call = std::make_shared<Call>();
-  TheUi().Ask(question, [call, later = std::move(later)](const QuestionAnswer& a) {
+  TheUi().Ask(question, std::move(asker), [call, later = std::move(later)](const QuestionAnswer& a) {
     if (call->asking) call->now = a;
     else if (later) later(a);
   });

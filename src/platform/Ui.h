@@ -3,7 +3,8 @@
 // busy cursor. The Qt build shows real widgets; the headless build records every text shown and
 // answers questions from a queue a test fills (an unexpected question is an error). All texts
 // here are UTF-8; callers that hold Shift-JIS drawing strings convert them first
-// (platform/Encoding.h).
+// (platform/Encoding.h). Every question names its asker's life (platform/AskerLife.h): its
+// answer reaches the asker only while that life holds.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/AskerLife.h"
 
 namespace orvel {
 
@@ -107,19 +110,24 @@ class Ui {
   /// 1 a transparent operation's, 2 a script's message). A Ui without pictures ignores it.
   virtual void SetStatusImage(int panel, int image) {}
   virtual void SetBusyCursor(bool busy) = 0;
-  /// Puts question to the user and returns at once; then runs with the answer when the user
-  /// gives it. The program's Ui asks inside the main window and answers later, so that the keys
-  /// typed after the answer reach what the answer left; a Ui without windows answers at once,
-  /// before Ask returns, from its own answers (MessageAnswer, the file dialogs). A text question
-  /// has no such answer here: it is cancelled unless the Ui overrides Ask for it.
-  virtual void Ask(const Question& question, AnswerHandler then);
+  /// Puts question to the user for asker and returns at once; then runs with the answer when
+  /// the user gives it, only while asker's life holds: an answer that comes after the asker
+  /// went (or renewed its life) reaches nobody.
+  void Ask(const Question& question, AskerWatch asker, AnswerHandler then);
 
  protected:
+  /// How this Ui puts a question; answered runs with the answer, whoever is still there. The
+  /// program's Ui asks inside the main window and answers later, so that the keys typed after
+  /// the answer reach what the answer left; a Ui without windows answers at once, before Put
+  /// returns, from its own answers (MessageAnswer, the file dialogs). A text question has no
+  /// such answer here: it is cancelled unless the Ui overrides Put for it.
+  virtual void Put(const Question& question, AnswerHandler answered);
+
   /// How a Ui without windows answers a message question at once (Ask): the button chosen.
-  /// A Ui with windows asks in its Ask and never here; by default the box is closed unanswered.
+  /// A Ui with windows asks in its Put and never here; by default the box is closed unanswered.
   virtual MsgResult MessageAnswer(const Question& question) { return MsgResult::Cancel; }
   /// How a Ui without windows answers a file question at once (Ask): the chosen path, or
-  /// nullopt when cancelled. A Ui with windows asks in its Ask and never here.
+  /// nullopt when cancelled. A Ui with windows asks in its Put and never here.
   virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) { return std::nullopt; }
   virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) { return std::nullopt; }
   /// The save dialog for callers whose path depends on the filter chosen; a Ui that cannot
@@ -131,9 +139,10 @@ class Ui {
   }
 };
 
-/// Puts question to the program-wide Ui: the answer when it gave one at once (a Ui without
-/// windows), else nullopt, and later gets the answer when the user gives it.
-std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AnswerHandler later);
+/// Puts question to the program-wide Ui for asker: the answer when it gave one at once (a Ui
+/// without windows), else nullopt, and later gets the answer when the user gives it while
+/// asker's life holds.
+std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AskerWatch asker, AnswerHandler later);
 
 /// The program-wide Ui. The program installs the Qt one at start; tests install a headless one.
 /// Before anything is installed a silent headless Ui answers (every question gets its first

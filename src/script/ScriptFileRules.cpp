@@ -46,12 +46,6 @@ bool ScriptFileRules::Load(ScriptEditorBuffer& editor, const std::string& path) 
   return true;
 }
 
-void ScriptFileRules::Ask(const Question& question, std::function<void(const QuestionAnswer&)> then) {
-  TheUi().Ask(question, [life = std::weak_ptr<char>(life_), then = std::move(then)](const QuestionAnswer& a) {
-    if (!life.expired()) then(a);
-  });
-}
-
 namespace {
 
 void Finish(const ScriptFileRules::Done& done, bool ok) {
@@ -75,18 +69,19 @@ void ScriptFileRules::Open(ScriptEditorBuffer& editor, Done done) {
     return;
   }
   TheUi().Beep();
-  Ask(MessageQuestion(caption_ + " 変更されていますが閉じますか？", kKorvitanCaption, MsgIcon::Question,
-                      MsgButtons::OkCancel),
-      [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
-        if (!a.Accepted()) return Finish(done, false);
-        AskFileToOpen(editor, done);
-      });
+  TheUi().Ask(MessageQuestion(caption_ + " 変更されていますが閉じますか？", kKorvitanCaption, MsgIcon::Question,
+                              MsgButtons::OkCancel),
+              life_, [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
+                if (!a.Accepted()) return Finish(done, false);
+                AskFileToOpen(editor, done);
+              });
 }
 
 void ScriptFileRules::AskFileToOpen(ScriptEditorBuffer& editor, Done done) {
-  Ask(FileQuestion(ScriptFileRequest(folder_), false), [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
-    Finish(done, a.Accepted() && Load(editor, a.text));
-  });
+  TheUi().Ask(FileQuestion(ScriptFileRequest(folder_), false), life_,
+              [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
+                Finish(done, a.Accepted() && Load(editor, a.text));
+              });
 }
 
 bool ScriptFileRules::Write(ScriptEditorBuffer& editor, const std::string& path) {
@@ -109,15 +104,15 @@ void ScriptFileRules::SaveAs(ScriptEditorBuffer& editor, Done done) {
   FileDialogRequest request = ScriptFileRequest(folder_);
   request.fileName = caption_;
   request.confirmOverwrite = false;  // asked below with the system's own text
-  Ask(FileQuestion(request, true), [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
+  TheUi().Ask(FileQuestion(request, true), life_, [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
     if (!a.Accepted()) return Finish(done, false);
     const std::string path = a.text;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return Finish(done, Write(editor, path));
-    Ask(MessageQuestion(path + " 上書きしますか。", kKorvitanCaption, MsgIcon::Question, MsgButtons::OkCancel),
-        [this, &editor, path, done](const QuestionAnswer& b) {
-          Finish(done, b.Accepted() && Write(editor, path));
-        });
+    TheUi().Ask(MessageQuestion(path + " 上書きしますか。", kKorvitanCaption, MsgIcon::Question, MsgButtons::OkCancel),
+                life_, [this, &editor, path, done](const QuestionAnswer& b) {
+                  Finish(done, b.Accepted() && Write(editor, path));
+                });
   });
 }
 

@@ -60,12 +60,10 @@ class ScriptFileRules {
  private:
   bool Write(ScriptEditorBuffer& editor, const std::string& path);
   void AskFileToOpen(ScriptEditorBuffer& editor, Done done);
-  /// Puts question to the user; then runs with the answer only while these rules live.
-  void Ask(const Question& question, std::function<void(const QuestionAnswer&)> then);
 
   std::string folder_;
   std::string caption_ = kUnnamedScript;
-  std::shared_ptr<char> life_ = std::make_shared<char>();
+  AskerLife life_;  // the asker of the rules' questions
 };
 
 }  // namespace orvel

@@ -597,10 +597,11 @@ constexpr HostOperationEntry kDraw[] = {
 }  // namespace
 
 void ScriptHostSite::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                                MsgButtons buttons, std::function<void(MsgResult)> answer) {
-  TheUi().Ask(MessageQuestion(text, caption, icon, buttons), [answer = std::move(answer)](const QuestionAnswer& a) {
-    if (answer) answer(a.result);
-  });
+                                MsgButtons buttons, AskerWatch asker, std::function<void(MsgResult)> answer) {
+  TheUi().Ask(MessageQuestion(text, caption, icon, buttons), std::move(asker),
+              [answer = std::move(answer)](const QuestionAnswer& a) {
+                if (answer) answer(a.result);
+              });
 }
 
 void CancelAnswer(ScriptQuestion& question) {
@@ -613,12 +614,12 @@ void CancelAnswer(ScriptQuestion& question) {
 void OpenQuestion(ScriptHostState& state, ScriptQuestion::Kind kind) {
   state.question = {};
   state.question.kind = kind;
-  state.questionLife = std::make_shared<char>();
+  state.questionLife.Renew();
 }
 
 void CloseQuestion(ScriptHostState& state) {
   state.question = {};
-  state.questionLife.reset();
+  state.questionLife.End();
 }
 
 ScriptHostSite& SiteOf(ScriptHostState& state) {

@@ -69,11 +69,11 @@ class ScriptHostSite {
                         std::function<void(std::optional<std::string>)> answer) {
     answer(std::nullopt);
   }
-  /// A message box of the run (UTF-8): answer(the button chosen); answer may be empty when
-  /// nothing waits for it. By default the program's question (TheUi().Ask), answered at once
-  /// or later.
+  /// A message box of the run (UTF-8): answer(the button chosen) while asker, the run's open
+  /// question, lives; asker and answer may be empty when nothing waits for the answer. By
+  /// default the program's question (TheUi().Ask), answered at once or later.
   virtual void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
-                          std::function<void(MsgResult)> answer);
+                          AskerWatch asker, std::function<void(MsgResult)> answer);
   /// The user dialog as dialog lays it out: answer(OK chosen, the model with the user's
   /// entries written back), on OK and on Cancel.
   virtual void ShowUserDialog(const UserDialog& dialog, std::function<void(bool ok, const UserDialog& entries)> answer) {
@@ -124,9 +124,9 @@ struct ScriptHostState {
   std::int32_t trapIndex = -1;
   UserDialog dialog;
   ScriptQuestion question;
-  /// Expires when the question closes (or the state goes): an answer function holds it to
-  /// tell that its question is still the open one.
-  std::shared_ptr<const void> questionLife;
+  /// The open question as the asker of its answer: renewed as a question opens, ended as it
+  /// closes (and gone with the state).
+  AskerLife questionLife;
   /// Called when an answer came (the run control has a waiting run go on).
   std::function<void()> answered;
 };

@@ -38,11 +38,12 @@ using Kind = ScriptQuestion::Kind;
 using script::kRunWaits;
 
 // The function the site answers the open question with, at once or later: fill writes the
-// answer into the question while it is still the open one, and the run control hears of it.
+// answer into the question while it is still the open one (its life holds: a site's own box
+// answers here, not through the Ui's guard), and the run control hears of it.
 template <typename... Args, typename Fill>
 std::function<void(Args...)> Answerer(ScriptHostState& s, Fill fill) {
-  return [&s, life = std::weak_ptr<const void>(s.questionLife), fill](Args... args) {
-    if (life.expired() || s.question.answered) return;
+  return [&s, life = AskerWatch(s.questionLife), fill](Args... args) {
+    if (!life.Holds() || s.question.answered) return;
     fill(s.question, args...);
     s.question.answered = true;
     if (s.answered) s.answered();
@@ -64,7 +65,7 @@ const ScriptQuestion* Asked(ScriptHostState& s, Kind kind, Ask ask) {
 std::optional<MsgResult> AskBox(ScriptHostState& s, const std::string& text, const char* caption, MsgIcon icon,
                                 MsgButtons buttons) {
   const ScriptQuestion* q = Asked(s, Kind::Message, [&] {
-    SiteOf(s).MessageBox(text, caption, icon, buttons,
+    SiteOf(s).MessageBox(text, caption, icon, buttons, s.questionLife,
                          Answerer<MsgResult>(s, [](ScriptQuestion& q, MsgResult r) { q.result = r; }));
   });
   if (!q) return std::nullopt;

@@ -65,9 +65,9 @@ void ScriptRunner::StopScript() {
     case ScriptQuestion::Kind::Dialog:
     {
       // The box closes as its Cancel does; a site that cannot close it is answered here.
-      const std::shared_ptr<const void> asked = state_.questionLife;
+      const AskerWatch asked = state_.questionLife;
       SiteOf(state_).CancelQuestion();
-      if (running_ && state_.questionLife == asked && !state_.question.answered) {
+      if (running_ && asked.Holds() && !state_.question.answered) {
         CancelAnswer(state_.question);
         GoOn();
       }
@@ -111,7 +111,7 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
     sliceDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
     if (engine_.SetText(text)) engine_.RunScript();
   } catch (...) {
-    SiteOf(state_).MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok, {});
+    SiteOf(state_).MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok, {}, {});
   }
   return Settle();
 }
@@ -144,7 +144,7 @@ void ScriptRunner::GoOn() {
     try {
       engine_.ResumeScript();
     } catch (...) {
-      SiteOf(state_).MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok, {});
+      SiteOf(state_).MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok, {}, {});
     }
   }
   Settle();
@@ -174,7 +174,7 @@ bool ScriptRunner::Finish() {
   capacity_.reset();
   if (full) {
     TheUi().Beep();
-    SiteOf(state_).MessageBox(kDrawingFullAdviceText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok, {});
+    SiteOf(state_).MessageBox(kDrawingFullAdviceText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok, {}, {});
   }
   bool ok = true;
   if (code == script::kNoError || code == script::kStopRequested) {

@@ -112,7 +112,7 @@ class ScriptRunner {
   bool Settle();
   /// The run's end: status, undo group, prompt, masks, the hooks. ok as ExecuteScript's.
   bool Finish();
-  bool WindowAlive() const { return !windowLife_.expired(); }
+  bool WindowAlive() const { return windowLife_.Holds(); }
 
   ScriptRunHooks hooks_;
   script::ScriptEngine engine_;
@@ -122,7 +122,7 @@ class ScriptRunner {
   bool firstLine_ = false;    // the run has not yet reached its first statement
   std::string status_;
   std::optional<std::uint32_t> errorPos_;
-  std::weak_ptr<const void> windowLife_;            // the run's window
+  AskerWatch windowLife_;                           // the run's window
   std::unique_ptr<IntervalFlag> sliceDue_;          // while a run is in progress
   std::optional<CapacityReportOnce> capacity_;      // while a run is in progress
   std::shared_ptr<const void> life_ = std::make_shared<char>();  // what goOn holds

@@ -114,17 +114,19 @@ class ConfigDialogRules : public ::testing::Test {
   std::string Key(const char* section, const char* key) {
     return IniFile::Load(IniFilePath()).ini.Find(section, key).value_or("(missing)");
   }
+  /// The settings dialog asking.
+  AskerLife dialog;
   /// "更新" with the queued answers, which the Ui gives at once: the outcome it hands on.
   ConfigOkOutcome Update(const ConfigForm& form) {
     std::optional<ConfigOkOutcome> outcome;
-    ConfigOkBtnClick(form, [&outcome](const ConfigOkOutcome& o) { outcome = o; });
+    ConfigOkBtnClick(form, dialog, [&outcome](const ConfigOkOutcome& o) { outcome = o; });
     EXPECT_TRUE(outcome.has_value()) << "no outcome";
     return outcome.value_or(ConfigOkOutcome{});
   }
   /// "追加" with the queued file: the path it hands on, nullopt when it handed none.
   std::optional<std::string> AddScript(const std::string& startFolder) {
     std::optional<std::string> added;
-    ChooseScriptToAdd(startFolder, [&added](const std::string& path) { added = path; });
+    ChooseScriptToAdd(startFolder, dialog, [&added](const std::string& path) { added = path; });
     return added;
   }
 
@@ -260,7 +262,7 @@ TEST_F(ConfigDialogRules, UpdateAndScriptAddActOnlyWhenTheirQuestionsAreAnswered
     const char* scale;
   } cases[] = {{MsgResult::Cancel, ConfigOkResult::Cancelled, "2"}, {MsgResult::Ok, ConfigOkResult::Written, "3"}};
   for (const Case& c : cases) {
-    ConfigOkBtnClick(form, collect);
+    ConfigOkBtnClick(form, dialog, collect);
     ASSERT_EQ(later.pending.size(), 1u);
     EXPECT_EQ(later.pending.front().first.text, kConfigConfirmText);
     EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::OkCancel);
@@ -280,7 +282,7 @@ TEST_F(ConfigDialogRules, UpdateAndScriptAddActOnlyWhenTheirQuestionsAreAnswered
 
   // A field without a number: its notice comes after the answer, the outcome after the notice.
   form["ZoomFac"].text = "x";
-  ConfigOkBtnClick(form, collect);
+  ConfigOkBtnClick(form, dialog, collect);
   later.AnswerPending(MsgResult::Ok);
   ASSERT_EQ(later.pending.size(), 1u);
   EXPECT_EQ(later.pending.front().first.text, "'x' は有効な浮動小数点数値ではありません。");
@@ -293,7 +295,7 @@ TEST_F(ConfigDialogRules, UpdateAndScriptAddActOnlyWhenTheirQuestionsAreAnswered
 
   const std::string script = home.Write("Script/a.pas", "begin end.");
   std::vector<std::string> added;
-  ChooseScriptToAdd(home.Path(), [&added](const std::string& path) { added.push_back(path); });
+  ChooseScriptToAdd(home.Path(), dialog, [&added](const std::string& path) { added.push_back(path); });
   ASSERT_EQ(later.pending.size(), 1u);
   EXPECT_EQ(later.pending.front().first.kind, QuestionKind::OpenFile);
   EXPECT_EQ(later.pending.front().first.file.filter, "スクリプト|*.pas");
@@ -301,10 +303,37 @@ TEST_F(ConfigDialogRules, UpdateAndScriptAddActOnlyWhenTheirQuestionsAreAnswered
   EXPECT_TRUE(added.empty());
   later.AnswerPending(MsgResult::Ok, script);
   EXPECT_EQ(added, std::vector<std::string>{script});
-  ChooseScriptToAdd(home.Path(), [&added](const std::string& path) { added.push_back(path); });
+  ChooseScriptToAdd(home.Path(), dialog, [&added](const std::string& path) { added.push_back(path); });
   later.AnswerPending(MsgResult::Cancel);
   EXPECT_EQ(added.size(), 1u);
   EXPECT_TRUE(later.pending.empty());
+}
+
+// Answers that come after the settings dialog went reach it no more: the settings confirmed
+// are still written, but the outcome is not handed to the dialog, and a script chosen for it is
+// not added; a dialog still there gets both.
+TEST_F(ConfigDialogRules, AnAnswerAfterTheDialogWentReachesNobody) {
+  ConfigForm form = Shown("[CONFIG]\r\nScale=2\r\n");
+  const std::string script = home.Write("Script/a.pas", "begin end.");
+  test::RecordingUi later;
+  later.answerLater = true;
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the dialog gone" : "the dialog there");
+    std::optional<AskerLife> asker(std::in_place);
+    int outcomes = 0;
+    std::vector<std::string> added;
+    form["Scale"].text = gone ? "5" : "4";
+    ConfigOkBtnClick(form, *asker, [&outcomes](const ConfigOkOutcome&) { ++outcomes; });
+    ChooseScriptToAdd(home.Path(), *asker, [&added](const std::string& path) { added.push_back(path); });
+    ASSERT_EQ(later.pending.size(), 2u);
+    if (gone) asker.reset();
+    later.AnswerPending(MsgResult::Ok);
+    later.AnswerPending(MsgResult::Ok, script);
+    EXPECT_TRUE(later.pending.empty());
+    EXPECT_EQ(Key("CONFIG", "Scale"), gone ? "5" : "4");
+    EXPECT_EQ(outcomes, gone ? 0 : 1);
+    EXPECT_EQ(added.size(), gone ? 0u : 1u);
+  }
 }
 
 TEST_F(ConfigDialogRules, ListsAreWrittenWhileOlderEntriesStay) {

@@ -488,5 +488,49 @@ TEST_F(EditorPaneTest, OpenAndSaveAsActOnlyWhenTheirQuestionsAreAnswered) {
   EXPECT_TRUE(later.pending.empty());
 }
 
+// An answer that comes after the pane went reaches nobody: no open, no new text, no save, no
+// close; the same answers reach a pane still there. Without its life the pane's questions would
+// answer into a pane that is gone.
+TEST_F(EditorPaneTest, AnAnswerAfterThePaneWentReachesNobody) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  const std::string source = folder.Write("PROG.NC", "G00");
+  const std::string target = folder.Path() + "/NEW.txt";
+  bool closing = false;
+  struct Case {
+    const char* name;
+    std::function<void(EditorPane&)> ask;
+    MsgResult answer;
+    std::string path;
+    std::function<bool()> acted;
+  };
+  const Case cases[] = {
+      {"開く", [](EditorPane& p) { p.EditFileOpenClick(); }, MsgResult::Ok, source,
+       [&] { return view.text == u"G00"; }},
+      {"新規", [&](EditorPane& p) { Type(u"unsaved"); p.EditFileNewClick(); }, MsgResult::Yes, "",
+       [&] { return view.text.empty(); }},
+      {"名前を付けて保存", [&](EditorPane& p) { Type(u"NEW"); p.EditFileSaveAsClick(); }, MsgResult::Ok, target,
+       [&] { return std::filesystem::exists(target); }},
+      {"終了", [&](EditorPane& p) { Type(u"unsaved"); p.CloseQuery([&closing](bool yes) { closing = yes; }); },
+       MsgResult::Ok, "", [&] { return closing; }},
+  };
+  for (const Case& c : cases) {
+    for (const bool gone : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gone ? ", the pane gone" : ""));
+      view.text.clear();
+      view.modified = false;
+      closing = false;
+      std::filesystem::remove(target);
+      std::optional<EditorPane> asker(std::in_place, view, "オルベル６Pro");
+      c.ask(*asker);
+      ASSERT_EQ(later.pending.size(), 1u);
+      if (gone) asker.reset();
+      later.AnswerPending(c.answer, c.path);
+      EXPECT_TRUE(later.pending.empty());
+      EXPECT_EQ(c.acted(), !gone);
+    }
+  }
+}
+
 }  // namespace editor_pane_test
 }  // namespace orvel

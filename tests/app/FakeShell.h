@@ -92,9 +92,9 @@ class FakeWindow : public ShellWindow {
   }
   void ZoomExtents() override { ++zooms; }
   void Redraw() override { ++redraws; }
-  std::weak_ptr<const void> Life() const override { return life; }
+  AskerWatch Life() const override { return life; }
 
-  std::shared_ptr<const int> life = std::make_shared<const int>(0);
+  AskerLife life;
   std::string caption;
   std::string content;
   bool modified = false;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "FakeShell.h"
+#include "../document/RecordingUi.h"
 #include "app/ExchangeCommands.h"
 #include "platform/FileBytes.h"
 #include "platform/IniFile.h"
@@ -203,6 +204,55 @@ TEST_F(MainWindowCoreTest, SavingAGeneratedNameOverAnExistingFileAsksFirst) {
   core.AcOverWriteExecute();
   EXPECT_FALSE(window->modified);
   EXPECT_EQ(ui.PendingAnswers(), 0u);
+}
+
+// A question asked for a drawing window and answered after the window closed reaches nobody,
+// even when a new window took its place (perhaps at the same address): no save as, no save over
+// a file that came meanwhile, no pack. While the window is open the same answers do their work.
+TEST_F(MainWindowCoreTest, AnAnswerAfterItsWindowClosedReachesNobody) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  host.discardChanges = true;
+  const std::string chosen = folder.Path() + "/chosen.DG4";
+  const std::string generated = folder.Path() + "/DRAW/UNTITLE1.DG4";
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    MsgResult answer;
+    std::string path;
+    std::function<bool()> acted;
+  };
+  const Case cases[] = {
+      {"名前を付けて保存", [&] { core.AcSaveAsExecute(); }, MsgResult::Ok, chosen,
+       [&] { return std::filesystem::exists(chosen); }},
+      {"上書き保存 over a file that came", [&] {
+         folder.Write("DRAW/UNTITLE1.DG4", "user's drawing");
+         core.AcOverWriteExecute();
+       }, MsgResult::Yes, "", [&] { return testing::ReadAll(generated) != "user's drawing"; }},
+      {"データベース圧縮", [&] { core.DataBasePackClick(); }, MsgResult::Ok, "", [&] { return host.undoResets > 0; }},
+  };
+  for (const Case& c : cases) {
+    for (const bool closed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (closed ? ", the window closed" : ""));
+      while (!host.windows.empty()) host.RequestClose(host.Window(0));
+      std::filesystem::remove(chosen);
+      std::filesystem::remove(generated);
+      host.undoResets = 0;
+      core.FileNewItemClick();
+      ASSERT_EQ(host.windows.size(), 1u);
+      host.Window(0)->content = "new drawing";
+      host.Window(0)->modified = true;
+      c.ask();
+      ASSERT_EQ(later.pending.size(), 1u);
+      if (closed) {
+        host.RequestClose(host.Window(0));
+        core.FileNewItemClick();
+      }
+      later.AnswerPending(c.answer, c.path);
+      EXPECT_TRUE(later.pending.empty());
+      EXPECT_EQ(c.acted(), !closed);
+    }
+  }
 }
 
 TEST_F(MainWindowCoreTest, FailedSaveKeepsTheModifiedMark) {

@@ -136,6 +136,31 @@ TEST_F(CamRunWindowTest, ACutRunsCommandsAreRefusedInAnotherWindow) {
   EXPECT_EQ(w->session().commandCode, kCutSingleElement);
 }
 
+// The take-back question is asked for the run's window: answered after that window closed
+// (another window in its place), it reaches nobody: nothing is taken back and nothing is said.
+// The same answer to a window still there takes the operation back (CutRunTest).
+TEST_F(CamRunWindowTest, AnUndoAnsweredAfterItsWindowClosedReachesNobody) {
+  const std::int32_t a = B().drawing().AddLine(true, 0, 0, 10, 0);
+  const std::int32_t b = B().drawing().AddLine(true, 20, 0, 30, 0);
+  StartCommand(B(), kCutStart);
+  Event(B(), kEventTyped, {0, 0});
+  ASSERT_EQ(TheCamRunState().CamMode, kCamCut);
+  StartCommand(B(), kCutSingleElement);
+  PickHole(B(), a, {1, 0});
+  PickHole(B(), b, {21, 0});
+  ASSERT_EQ(TheCamRunState().OperationCount, 2);
+  RecordingUi later;
+  later.answerLater = true;
+  UndoCutOperation(B());
+  ASSERT_EQ(later.pending.size(), 1u);
+  second.reset();
+  second = std::make_unique<HeadlessWindow>(limits, drawingSettings, WindowSettings{256, folder}, renderSettings);
+  ASSERT_TRUE(second->Create());
+  later.AnswerPending(MsgResult::Yes);
+  EXPECT_EQ(TheCamRunState().OperationActive[1], 1);
+  EXPECT_TRUE(later.messages.empty());
+}
+
 // The work file and the journal are written through buffers: after each step of a run's
 // command they are on disk whole (what a look at WORK/NCDATA.OUT during the run finds).
 TEST_F(CamRunWindowTest, TheRunsFilesAreOnDiskAfterEveryStep) {

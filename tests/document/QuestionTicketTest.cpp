@@ -131,7 +131,7 @@ struct LaterUi final : Ui {
   void SetStatusText(int, const std::string&) override {}
   std::string StatusText(int) const override { return {}; }
   void SetBusyCursor(bool) override {}
-  void Ask(const Question&, AnswerHandler then) override { held.push_back(std::move(then)); }
+  void Put(const Question&, AnswerHandler then) override { held.push_back(std::move(then)); }
   int beeps = 0;
   std::vector<AnswerHandler> held;
 };

@@ -68,7 +68,7 @@ class RecordingUi final : public Ui {
   /// With answerLater the questions wait in pending, as the program's in-window questions wait
   /// for the user, until AnswerPending answers the first; else they are answered at once from
   /// the queues.
-  void Ask(const Question& question, AnswerHandler then) override {
+  void Put(const Question& question, AnswerHandler then) override {
     if (answerLater) {
       pending.push_back({question, std::move(then)});
       return;
@@ -82,7 +82,7 @@ class RecordingUi final : public Ui {
       if (then) then(a);
       return;
     }
-    Ui::Ask(question, std::move(then));
+    Ui::Put(question, std::move(then));
   }
   /// Answers a text question with the front of texts (nullopt: Cancel); unexpected when none
   /// is queued.

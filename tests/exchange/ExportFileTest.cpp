@@ -44,6 +44,7 @@ class ExportFileTest : public ExchangeTest {
     ExchangeTest::SetUp();
     Line(0, 0, 10, 10);
   }
+  AskerLife asker;  // the exporting window
 };
 
 // The writers ask nothing: the question comes before the writing starts. An existing file is
@@ -88,7 +89,7 @@ TEST_F(ExportFileTest, AskBeforeExportAsksOnlyForAnExistingFileAndWritesWithTheA
     EXPECT_EQ(ExportOverwriteQuestion(path).has_value(), c.exists);
     if (c.answer) ui.QueueAnswer(*c.answer);
     std::vector<ExistingFile> calls;
-    AskBeforeExport(path, [&](ExistingFile e) { calls.push_back(e); });
+    AskBeforeExport(path, asker, [&](ExistingFile e) { calls.push_back(e); });
     EXPECT_EQ(calls, c.written ? std::vector<ExistingFile>{*c.written} : std::vector<ExistingFile>{});
     if (!c.answer) {
       EXPECT_TRUE(ui.Messages().empty());
@@ -142,7 +143,7 @@ TEST_F(ExportFileTest, AReadOnlyFileIsRefusedBeforeAnyQuestionOrWork) {
   EXPECT_FALSE(worked);
   // Refused before the overwrite question too, said once.
   ui.Clear();
-  AskBeforeExport(path, [&](ExistingFile) { worked = true; });
+  AskBeforeExport(path, asker, [&](ExistingFile) { worked = true; });
   EXPECT_FALSE(worked);
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);

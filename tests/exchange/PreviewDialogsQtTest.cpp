@@ -292,7 +292,8 @@ TEST_F(PreviewDialogs, TheUiShowsThePreviewDialogOfEachRequest) {
     // The question opens and returns at once (no window here: a window-modal dialog of its
     // own); look at it and cancel it.
     std::optional<QuestionAnswer> answer;
-    qtUi.Ask(FileQuestion(request, c.save), [&answer](const QuestionAnswer& a) { answer = a; });
+    const AskerLife asker;
+    qtUi.Ask(FileQuestion(request, c.save), asker, [&answer](const QuestionAnswer& a) { answer = a; });
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);
     shown = modal->metaObject()->className();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "../document/RecordingUi.h"
 #include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 #include "document/ChildForm.h"
@@ -44,10 +45,8 @@ class PlotCommandTest : public OutputTest {
     Settings.PlotterFile = "TEST.PLT";
     Settings.BaudRate = 9600;
     TheRunState().plotState = 0;
-    window = std::make_unique<TChildForm>(canvas, render, DrawingLimits{1000, 299}, DrawingSettings{},
-                                          WindowSettings{256, dir});
-    ASSERT_TRUE(window->FormCreate());
-    window->drawing().AddLine(false, 10, 10, 20, 10);
+    window = MakeWindow();
+    ASSERT_NE(window, nullptr);
     PlotHooks hooks;
     hooks.setImage = [this](int i) { images.push_back(i); };
     hooks.senderEvents.warn = [this](const std::string& t) { warnings.push_back(t); };
@@ -61,6 +60,15 @@ class PlotCommandTest : public OutputTest {
     CloseUndoJournals();
     TheRunState().plotState = 0;
     OutputTest::TearDown();
+  }
+
+  /// A drawing window holding one line; nullptr when it could not be created.
+  std::unique_ptr<TChildForm> MakeWindow() {
+    auto w = std::make_unique<TChildForm>(canvas, render, DrawingLimits{1000, 299}, DrawingSettings{},
+                                          WindowSettings{256, dir});
+    if (!w->FormCreate()) return nullptr;
+    w->drawing().AddLine(false, 10, 10, 20, 10);
+    return w;
   }
 
   RecordingCanvas canvas{1, 1};
@@ -112,8 +120,10 @@ TEST_F(PlotCommandTest, PlotGoesThroughThePlotFileToThePortTheSettingsName) {
 TEST_F(PlotCommandTest, PortThatCannotOpenIsReportedAndTheStateIsIdle) {
   WriteAll(dir / "Orvel6.ini", "[PLOTTER]\r\nCommDevice=" + (dir / "no-port").string() + "\r\n");
   ui.QueueAnswer(MsgResult::Ok);
+  const AskerWatch sendBefore = TheRunState().plotSend;
   PlotBtnClick(window.get());
   ASSERT_NE(CurrentPlotSender(), nullptr);
+  EXPECT_FALSE(sendBefore.Holds()) << "a stop asked of the send before is not given to this one";
   CurrentPlotSender()->Join();
   EXPECT_EQ(warnings, std::vector<std::string>{"コミニュケーションポート初期化失敗"});
   EXPECT_EQ(TheRunState().plotState.load(), 0);
@@ -145,6 +155,55 @@ TEST_F(PlotCommandTest, HpglOutputWritesTheChosenFileWithoutAskingToOverwrite) {
   EXPECT_EQ(ui.FileDialogs()[0].request.filter, "HP-GL 形式(*.GL)|*.GL");
   EXPECT_FALSE(ui.FileDialogs()[0].request.confirmOverwrite);
   EXPECT_NE(ReadAll(target).find("PU400,400;PD800,400;"), std::string::npos);
+}
+
+// An answer that comes after its asker went reaches nobody: the HP-GL or PDF file chosen for a
+// window closed meanwhile (another window in its place) is not written, and a stop asked of a
+// send is not given to the send that started after it; while the asker is there the same answer
+// does its work.
+TEST_F(PlotCommandTest, AnAnswerAfterItsAskerWentReachesNobody) {
+  RecordingUi later;
+  later.answerLater = true;
+  const fs::path gl = dir / "later.gl";
+  const fs::path pdf = dir / "later.pdf";
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    std::function<void()> go;
+    MsgResult answer;
+    std::string path;
+    std::function<bool()> acted;
+  };
+  const auto closeWindow = [this] {
+    window.reset();
+    window = MakeWindow();
+  };
+  const Case cases[] = {
+      {"HP-GL, the window closed", [this] { HpglOutClick(window.get(), {}); }, closeWindow, MsgResult::Ok,
+       gl.string(), [&] { return fs::exists(gl); }},
+      {"PDF, the window closed", [this] { PdfItemClick(window.get()); }, closeWindow, MsgResult::Ok, pdf.string(),
+       [&] { return fs::exists(pdf); }},
+      // A send starts as the plot operation starts it: the sender's life is renewed.
+      {"stop, another send started", [this] {
+         TheRunState().plotState = 1;
+         PlotBtnClick(window.get());
+       }, [] { TheRunState().plotSend.Renew(); }, MsgResult::Yes, "",
+       [] { return TheRunState().plotState.load() == 2; }},
+  };
+  for (const Case& c : cases) {
+    for (const bool gone : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gone ? "" : ": still there"));
+      fs::remove(gl);
+      fs::remove(pdf);
+      c.ask();
+      ASSERT_EQ(later.pending.size(), 1u);
+      if (gone) c.go();
+      later.AnswerPending(c.answer, c.path);
+      EXPECT_TRUE(later.pending.empty());
+      EXPECT_EQ(c.acted(), !gone);
+      TheRunState().plotState = 0;
+    }
+  }
 }
 
 // A plot file or PDF the user may not write (mode 0444) is refused as cp refuses it, before any

@@ -388,7 +388,8 @@ TEST(InWindowDialogQt, AnAnsweredFileDialogStaysUntilTheNextIsAnswered) {
   request.fileName = "A.DG4";
   const auto answered = [&]() -> QPointer<QDialog> {
     std::optional<QuestionAnswer> answer;
-    ui.Ask(FileQuestion(request, false), [&answer](const QuestionAnswer& a) { answer = a; });
+    const AskerLife asker;
+    ui.Ask(FileQuestion(request, false), asker, [&answer](const QuestionAnswer& a) { answer = a; });
     const QPointer<QDialog> dialog = InWindowDialogShown();
     if (dialog == nullptr) return nullptr;
     dialog->accept();

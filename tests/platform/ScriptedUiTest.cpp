@@ -32,7 +32,8 @@ TEST(ScriptedUi, RecordsMessagesBeepsAndStatusTexts) {
 // The button a message question put through Ask was answered with at once.
 MsgResult Answered(Ui& ui, const std::string& text, MsgButtons buttons) {
   std::optional<MsgResult> got;
-  ui.Ask(MessageQuestion(text, "c", MsgIcon::Question, buttons),
+  const AskerLife asker;
+  ui.Ask(MessageQuestion(text, "c", MsgIcon::Question, buttons), asker,
          [&](const QuestionAnswer& a) { got = a.result; });
   EXPECT_TRUE(got.has_value()) << text;
   return got.value_or(MsgResult::Cancel);
@@ -122,13 +123,14 @@ TEST(ScriptedUi, AnswersTextQuestionsAtOnceFromTheQueuedTexts) {
       {"名前:", MsgResult::Cancel, ""},
       {"空:", MsgResult::Ok, ""},
   };
+  const AskerLife asker;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prompt);
     Question q;
     q.kind = QuestionKind::Text;
     q.text = c.prompt;
     std::optional<QuestionAnswer> got;
-    ui.Ask(q, [&](const QuestionAnswer& a) { got = a; });
+    ui.Ask(q, asker, [&](const QuestionAnswer& a) { got = a; });
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->result, c.result);
     EXPECT_EQ(got->text, c.text);
@@ -138,7 +140,7 @@ TEST(ScriptedUi, AnswersTextQuestionsAtOnceFromTheQueuedTexts) {
   unanswered.kind = QuestionKind::Text;
   unanswered.text = "深さ:";
   try {
-    ui.Ask(unanswered, [](const QuestionAnswer&) { FAIL() << "answered without a text"; });
+    ui.Ask(unanswered, asker, [](const QuestionAnswer&) { FAIL() << "answered without a text"; });
     FAIL() << "no exception";
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find("深さ:"), std::string::npos);

@@ -97,6 +97,28 @@ TEST_F(ScriptWindowQtTest, SearchFindsTheTextAnsweredLater) {
   EXPECT_EQ(ui.beeps, 1) << "no further find";
 }
 
+// The script window's questions are asked for it: the text to find answered after the window
+// went reaches nobody (the replacement is not asked for), while a window still there goes on to
+// ask for the replacement.
+TEST_F(ScriptWindowQtTest, AnAnswerAfterTheWindowWentReachesNobody) {
+  ui.answerLater = true;
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the window gone" : "the window there");
+    if (!dlg) dlg = std::make_unique<TScriptDlg>(ScriptRunHooks{[this] { return window; }, {}, {}, {}}, &site,
+                                                 folder.string(), nullptr);
+    dlg->Editor()->setPlainText(QStringLiteral("Line(1);"));
+    Trigger("Replace");
+    ASSERT_EQ(ui.pending.size(), 1u);
+    if (gone) dlg.reset();
+    ui.AnswerPending(MsgResult::Ok, "Line(");
+    ASSERT_EQ(ui.pending.size(), gone ? 0u : 1u);
+    if (!gone) {
+      EXPECT_EQ(ui.pending.front().first.text, "置換後の文字列:");
+    }
+    ui.pending.clear();
+  }
+}
+
 // Replace asks the text to find and its replacement, then at each find whether to replace it,
 // in a box inside the window answered later: Yes replaces and asks at the next, Enter presses
 // Yes, Yes to all replaces the rest without asking, No and Cancel stop; each run of answers

@@ -30,7 +30,7 @@ struct LaterSite final : ScriptHostSite {
     prompts.push_back(prompt);
     text = std::move(answer);
   }
-  void MessageBox(const std::string& message, const std::string&, MsgIcon, MsgButtons,
+  void MessageBox(const std::string& message, const std::string&, MsgIcon, MsgButtons, AskerWatch,
                   std::function<void(MsgResult)> answer) override {
     prompts.push_back(message);
     box = std::move(answer);
@@ -344,6 +344,37 @@ TEST_F(SuspendedRunTest, TheTimeABoxWaitedEndsNoSliceBeforeTheNextBox) {
   EXPECT_EQ(line.x1, 111);
   EXPECT_EQ(line.y1, 222);
   EXPECT_EQ(line.x2, 333);
+}
+
+// A run's message box put through the program's Ui (the site's own MessageBox) is asked for the
+// run's open question: an answer that comes after that question closed (a stop, the run's end)
+// or gave way to another reaches nobody; one while it is open reaches the run.
+TEST(ScriptSiteQuestion, TheProgramsBoxAnswersOnlyTheQuestionStillOpen) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  ScriptHostSite site;
+  ScriptHostState state;
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"still open", [] {}, true},
+      {"closed", [&] { CloseQuestion(state); }, false},
+      {"another opened", [&] { OpenQuestion(state, ScriptQuestion::Kind::Text); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenQuestion(state, ScriptQuestion::Kind::Message);
+    std::optional<MsgResult> got;
+    site.MessageBox("t", "c", MsgIcon::Question, MsgButtons::YesNo, state.questionLife,
+                    [&got](MsgResult r) { got = r; });
+    ASSERT_EQ(later.pending.size(), 1u);
+    c.between();
+    later.AnswerPending(MsgResult::Yes);
+    EXPECT_EQ(got.has_value(), c.answered);
+  }
 }
 
 }  // namespace suspended_run_test

@@ -102,9 +102,9 @@ class ReplayUi final : public Ui {
     return r;
   }
   /// A text question takes the text answer-text queued (none: cancelled, the script's error).
-  void Ask(const Question& question, AnswerHandler then) override {
+  void Put(const Question& question, AnswerHandler then) override {
     if (question.kind != QuestionKind::Text) {
-      Ui::Ask(question, std::move(then));
+      Ui::Put(question, std::move(then));
       return;
     }
     out_ << "  query: " << question.text << "\n";

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include "app/WindowCaption.h"
 #include "document/DrawingFile.h"
@@ -86,10 +85,10 @@ void MdiDrawingWindow::Discard() {
 void MdiDrawingWindow::closeEvent(QCloseEvent* event) {
   if (!discarding_ && !closeAnswered_ && closeQuery_) {
     // A question answered later closes the window then, if the answer says so.
-    const std::optional<bool> close = closeQuery_(*this, [self = QPointer<MdiDrawingWindow>(this)](bool yes) {
-      if (!yes || self == nullptr) return;
-      self->closeAnswered_ = true;
-      self->close();
+    const std::optional<bool> close = closeQuery_(*this, [this](bool yes) {
+      if (!yes) return;
+      closeAnswered_ = true;
+      this->close();
     });
     if (!close.value_or(false)) {
       event->ignore();
@@ -97,7 +96,7 @@ void MdiDrawingWindow::closeEvent(QCloseEvent* event) {
     }
   }
   closing_ = true;
-  life_.reset();
+  life_.End();
   QMdiSubWindow::closeEvent(event);
 }
 

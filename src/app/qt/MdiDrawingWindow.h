@@ -17,7 +17,8 @@ namespace orvel {
 class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   Q_OBJECT
  public:
-  /// Decides a close request: true or false at once, or nullopt with the answer to later.
+  /// Decides a close request: true or false at once, or nullopt with the answer to later,
+  /// asked for the window (its Life): a window gone meanwhile gets no answer.
   using CloseQuery = std::function<std::optional<bool>(const ShellWindow&, std::function<void(bool)> later)>;
   /// view must have been created (Create succeeded); the window takes it as its widget.
   /// closeQuery decides a close request.
@@ -41,7 +42,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   bool Save(const std::string& path) override;
   void ZoomExtents() override;
   void Redraw() override;
-  std::weak_ptr<const void> Life() const override { return life_; }
+  AskerWatch Life() const override { return life_; }
 
   /// Closes without asking (a window whose drawing failed to load).
   void Discard();
@@ -61,7 +62,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   bool discarding_ = false;
   bool closeAnswered_ = false;  // the close query said yes later: the next close goes through
   bool closing_ = false;
-  std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);  // reset once closing
+  AskerLife life_;  // ended once closing
   int captionNumber_ = 1;  // shown after the caption from 2 on (WindowCaption.h)
 };
 

@@ -168,11 +168,10 @@ void ScriptPage::ScriptSelectorSelect(int index) {
     LoadAndRun(path);
     return;
   }
-  const QPointer<ScriptPage> self(this);
   TheUi().Ask(MessageQuestion("ファイルが編集されていますが、破棄しますか。", " Korvitan System Message",
                               MsgIcon::Question, MsgButtons::OkCancel),
-              [self, path](const QuestionAnswer& a) {
-                if (self && a.Accepted()) self->LoadAndRun(path);
+              life_, [this, path](const QuestionAnswer& a) {
+                if (a.Accepted()) LoadAndRun(path);
               });
 }
 
@@ -214,7 +213,7 @@ void ScriptPage::AskInput(const std::string& caption, const std::string& prompt,
 }
 
 void ScriptPage::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
-                            std::function<void(MsgResult)> answer) {
+                            AskerWatch, std::function<void(MsgResult)> answer) {
   QMessageBox* box = MakeMessageBox(text, caption, icon, buttons, window_).release();
   box->setObjectName(QStringLiteral("ScriptMessageBox"));
   Ask(*box, [box, buttons, answer = std::move(answer)](int) {

@@ -76,7 +76,7 @@ class ScriptPage : public QObject, public ScriptHostSite {
   void AskInput(const std::string& caption, const std::string& prompt,
                 std::function<void(std::optional<std::string>)> answer) override;
   void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
-                  std::function<void(MsgResult)> answer) override;
+                  AskerWatch asker, std::function<void(MsgResult)> answer) override;
   void ShowUserDialog(const UserDialog& dialog,
                       std::function<void(bool ok, const UserDialog& entries)> answer) override;
   void CancelQuestion() override;
@@ -102,6 +102,7 @@ class ScriptPage : public QObject, public ScriptHostSite {
   QListWidget* selector_ = nullptr;
   std::vector<QToolButton*> lockedButtons_;
   QPointer<QDialog> question_;  // the run's question shown now
+  AskerLife life_;              // the asker of the page's own questions
 };
 
 }  // namespace orvel

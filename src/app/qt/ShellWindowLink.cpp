@@ -131,7 +131,7 @@ ValueInputAnswer ShellWindowLink::ShowValueInput(TChildForm& form, const std::st
   if (w == nullptr) return {};
   TInputDlg* dialog = w->InputDlg();
   const bool opened = w->OpenValueInput(form, QString::fromStdString(utf8Text), [this, &form, dialog, life = form.Life()](TInputDlg::Outcome outcome) {
-    if (life.expired()) return;
+    if (!life.Holds()) return;
     switch (outcome) {
       case TInputDlg::kOk: form.input().ValueInputAnswered(dialog->Answer()); break;
       // The file button: the symbol-file dialog chooses, and only a chosen file is an event.
@@ -148,7 +148,7 @@ ValueInputAnswer ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::
   if (ui == nullptr) return AskSymbolFile(form, utf8Name);
   ValueInputAnswer chosen{ValueInputResult::FileChosen};
   ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, chosen, life = form.Life()](std::optional<std::string> path) mutable {
-    if (life.expired()) return;
+    if (!life.Holds()) return;
     if (!path || !TakeSymbolPath(*path, chosen.text)) chosen = {};
     form.input().ValueInputAnswered(chosen);
   }, DrawingOf(form));

@@ -464,32 +464,30 @@ void TConfigDlg::FocusControl(const std::string& name) {
 
 void TConfigDlg::OkBtnClick() {
   const ConfigForm form = Form();
-  ConfigOkBtnClick(form, [self = QPointer<TConfigDlg>(this), quickTexts = form.quickTexts](const ConfigOkOutcome& outcome) {
-    // The settings are written whatever became of the dialog; only a dialog still there shows
-    // the outcome.
-    if (self == nullptr) return;
+  // The settings are written whatever became of the dialog; only a dialog still there shows the
+  // outcome.
+  ConfigOkBtnClick(form, life_, [this, quickTexts = form.quickTexts](const ConfigOkOutcome& outcome) {
     switch (outcome.result) {
       case ConfigOkResult::Cancelled:
       case ConfigOkResult::NotWritten:
         return;
       case ConfigOkResult::NotANumber:
-        self->FocusControl(outcome.control);
+        FocusControl(outcome.control);
         return;
       case ConfigOkResult::Written:
-        self->writtenQuickTexts_ = quickTexts;
-        if (self->applySettings_) self->applySettings_();
-        self->accept();
+        writtenQuickTexts_ = quickTexts;
+        if (applySettings_) applySettings_();
+        accept();
         return;
     }
   });
 }
 
 void TConfigDlg::ScriptAddBtnClick() {
-  ChooseScriptToAdd(ProgramPath("Script"), [self = QPointer<TConfigDlg>(this)](const std::string& path) {
-    if (self == nullptr) return;
-    QString text = self->scriptList_->toPlainText();
+  ChooseScriptToAdd(ProgramPath("Script"), life_, [this](const std::string& path) {
+    QString text = scriptList_->toPlainText();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-    self->scriptList_->setPlainText(text + ConfigU(path) + QLatin1Char('\n'));
+    scriptList_->setPlainText(text + ConfigU(path) + QLatin1Char('\n'));
   });
 }
 

@@ -86,6 +86,7 @@ class TConfigDlg : public QDialog {
   // The quick texts the last "更新" wrote (UTF-8): shown again instead of the start's list,
   // which would otherwise be written back over them by the next "更新".
   std::optional<std::vector<std::string>> writtenQuickTexts_;
+  AskerLife life_;  // the asker of the dialog's questions
 };
 
 }  // namespace orvel

@@ -403,10 +403,11 @@ void TOrvelForm::closeEvent(QCloseEvent* event) {
   if (!exitAnswered_) {
     editorAnswered_ = false;
     // A question answered later closes the program then, if the answer says so.
-    const std::optional<bool> close = core_.FormCloseQuery([self = QPointer<TOrvelForm>(this)](bool yes) {
-      if (!yes || self == nullptr) return;
-      self->exitAnswered_ = true;
-      self->close();
+    // Asked for the core, which goes with this window.
+    const std::optional<bool> close = core_.FormCloseQuery([this](bool yes) {
+      if (!yes) return;
+      exitAnswered_ = true;
+      this->close();
     });
     if (!close.value_or(false)) {
       event->ignore();
@@ -418,14 +419,14 @@ void TOrvelForm::closeEvent(QCloseEvent* event) {
   // the program; an answer given later goes on with the close. A drawing window that asks
   // whether to discard its changes closes later, and the program's close goes on then.
   if (!editorAnswered_) {
-    const std::optional<bool> drop = widgets_->EditorCloseQuery([self = QPointer<TOrvelForm>(this)](bool yes) {
-      if (self == nullptr) return;
+    // Asked for the editor pane, which goes with this window.
+    const std::optional<bool> drop = widgets_->EditorCloseQuery([this](bool yes) {
       if (!yes) {
-        self->exitAnswered_ = false;
+        exitAnswered_ = false;
         return;
       }
-      self->editorAnswered_ = true;
-      self->close();
+      editorAnswered_ = true;
+      this->close();
     });
     if (!drop) {
       event->ignore();

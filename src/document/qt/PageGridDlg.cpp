@@ -275,7 +275,7 @@ void PageGridDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void PageGridDlg::done(int result) {
-  if (manager_.pagesChanged && !windowLife_.expired()) {
+  if (manager_.pagesChanged && windowLife_.Holds()) {
     ShowPageNumber(window_);
     window_.link().RefreshPageList();
   }

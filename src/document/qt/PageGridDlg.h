@@ -53,7 +53,7 @@ class PageGridDlg : public QDialog {
   std::array<std::string, kPageColumns> CurrentRow() const;
 
   TChildForm& window_;
-  std::weak_ptr<const void> windowLife_;
+  AskerWatch windowLife_;
   PageManager manager_;
   bool autoScalePage_;
   QTableWidget* grid_ = nullptr;

@@ -219,7 +219,7 @@ void TPrintForm::FormShow(TChildForm& window) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   preview_ = BuildPrintPreview(doc, PrintSettingsOf(window), MultiPrintMode());
   QApplication::restoreOverrideCursor();
-  ++showing_;
+  life_.Renew();
   setWindowTitle(U(preview_.caption));
   clipItem_->setVisible(!preview_.multiPrint);
   metaFileItem_->setVisible(!preview_.multiPrint);
@@ -327,25 +327,22 @@ void TPrintForm::MetaFileItemClick() {
   request.filter = "*.emf|*.emf";
   request.defaultExtension = "emf";
   request.initialFolder = ProgramFolder();
-  // The page shown when the item was chosen; the form may have gone, or shown another
-  // preview, by the time the name is given.
+  // The page shown when the item was chosen, of this showing's preview.
   const std::size_t page = static_cast<std::size_t>(current_);
-  const std::uint64_t showing = showing_;
-  TheUi().Ask(FileQuestion(request, true), [self = QPointer<TPrintForm>(this), page, showing](const QuestionAnswer& a) {
-    if (!a.Accepted() || self == nullptr || self->showing_ != showing || page >= self->preview_.pages.size()) return;
-    SavePageAsEmf(self->preview_.pages[page], a.text);
+  TheUi().Ask(FileQuestion(request, true), life_, [this, page](const QuestionAnswer& a) {
+    if (a.Accepted()) SavePageAsEmf(preview_.pages[page], a.text);
   });
 }
 
 void TPrintForm::CloseItemClick() { done(QDialog::Rejected); }
 
-TChildForm* TPrintForm::Window() const { return windowLife_.expired() ? nullptr : window_; }
+TChildForm* TPrintForm::Window() const { return windowLife_.Holds() ? window_ : nullptr; }
 
 void TPrintForm::done(int result) {
   // A drawing window closed meanwhile has no preview to end.
   if (TChildForm* window = Window()) ClosePrintPreview(*window);
   window_ = nullptr;
-  windowLife_.reset();
+  windowLife_ = {};
   QDialog::done(result);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "output/PrintPreview.h"
+#include "platform/AskerLife.h"
 
 class QAction;
 class QLabel;
@@ -89,10 +90,11 @@ class TPrintForm : public QDialog {
   bool paperKnown_ = false;
   PrintPreviewDocument preview_;
   TChildForm* window_ = nullptr;
-  std::weak_ptr<const void> windowLife_;
+  AskerWatch windowLife_;
   QPointer<QPrintDialog> printSetup_;
-  // Counts the showings, so that an answer given for one preview is not applied to another.
-  std::uint64_t showing_ = 0;
+  // The asker of the form's questions: renewed at each showing, so that an answer given for
+  // one preview is not applied to another.
+  AskerLife life_;
   int current_ = 0;
   int zoom_ = 0;
   QAction* clipItem_ = nullptr;

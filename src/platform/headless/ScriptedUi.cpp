@@ -95,9 +95,9 @@ std::optional<FileChoice> ScriptedUi::SaveFileDialogWithFilter(const FileDialogR
   return FileChoice{*answer.path, answer.filterIndex != 0 ? answer.filterIndex : request.filterIndex};
 }
 
-void ScriptedUi::Ask(const Question& question, AnswerHandler then) {
+void ScriptedUi::Put(const Question& question, AnswerHandler then) {
   if (question.kind != QuestionKind::Text) {
-    Ui::Ask(question, std::move(then));
+    Ui::Put(question, std::move(then));
     return;
   }
   queries_.push_back(question.text);

@@ -62,12 +62,12 @@ class ScriptedUi final : public Ui {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
   std::optional<FileChoice> SaveFileDialogWithFilter(const FileDialogRequest& request) override;
   void SetBusyCursor(bool busy) override { busy_ = busy; }
-  /// Text questions take the next queued text; the others are answered as Ui answers them.
-  void Ask(const Question& question, AnswerHandler then) override;
   /// The prompts of the text queries asked so far.
   const std::vector<std::string>& Queries() const { return queries_; }
 
  protected:
+  /// Text questions take the next queued text; the others are answered as Ui answers them.
+  void Put(const Question& question, AnswerHandler then) override;
   /// Records the question and answers with the next queued answer (OK alone needs none).
   MsgResult MessageAnswer(const Question& question) override;
 

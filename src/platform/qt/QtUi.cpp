@@ -288,8 +288,8 @@ MsgResult MessageBoxResult(int button, MsgButtons buttons) { return FromQButton(
 
 void QtUi::Notice(const std::string& text, const std::string& caption, MsgIcon icon) {
   // Shown inside the main window and the caller goes on: no event loop of its own runs, so the
-  // keys typed after its OK reach the window in their turn.
-  Ask(MessageQuestion(text, caption, icon, MsgButtons::Ok), {});
+  // keys typed after its OK reach the window in their turn. Nobody waits for its answer.
+  Put(MessageQuestion(text, caption, icon, MsgButtons::Ok), {});
 }
 
 void QtUi::SetStatusText(int panel, const std::string& text) {
@@ -407,7 +407,7 @@ void OpenQuestion(QDialog* dialog, QWidget* window, std::function<QuestionAnswer
 
 }  // namespace
 
-void QtUi::Ask(const Question& q, AnswerHandler then) {
+void QtUi::Put(const Question& q, AnswerHandler then) {
   QWidget* window = QuestionWindow(parent_);
   switch (q.kind) {
     case QuestionKind::Message: {

@@ -43,12 +43,14 @@ class QtUi final : public Ui {
   std::string StatusText(int panel) const override;
   void SetStatusImage(int panel, int image) override;
   void SetBusyCursor(bool busy) override;
-  /// Asks inside the main window (on its own, window-modal, before there is one).
-  void Ask(const Question& question, AnswerHandler then) override;
   /// The open dialog of request shown inside window, returning at once: whenDone gets the
   /// chosen path (nullopt when cancelled) after the keyboard went to keyboardAfter.
   void OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& window,
                               std::function<void(std::optional<std::string>)> whenDone, QWidget* keyboardAfter);
+
+ protected:
+  /// Asks inside the main window (on its own, window-modal, before there is one).
+  void Put(const Question& question, AnswerHandler then) override;
 
  private:
   std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, bool save);

@@ -256,11 +256,10 @@ bool TScriptDlg::FindNextInScript() {
 }
 
 void TScriptDlg::FindClick() {
-  const QPointer<TScriptDlg> self(this);
-  TheUi().Ask(TextQuestion("検索", "検索する文字列:", findText_), [self](const QuestionAnswer& a) {
-    if (!self || !a.Accepted()) return;
-    self->findText_ = QString::fromStdString(a.text);
-    if (!self->findText_.isEmpty()) self->FindNextInScript();
+  TheUi().Ask(TextQuestion("検索", "検索する文字列:", findText_), life_, [this](const QuestionAnswer& a) {
+    if (!a.Accepted()) return;
+    findText_ = QString::fromStdString(a.text);
+    if (!findText_.isEmpty()) FindNextInScript();
   });
 }
 
@@ -269,15 +268,14 @@ void TScriptDlg::FindNextClick() {
 }
 
 void TScriptDlg::ReplaceClick() {
-  const QPointer<TScriptDlg> self(this);
-  TheUi().Ask(TextQuestion("置換", "検索する文字列:", findText_), [self](const QuestionAnswer& found) {
-    if (!self || !found.Accepted() || found.text.empty()) return;
-    TheUi().Ask(TextQuestion("置換", "置換後の文字列:", self->replaceText_),
-                [self, f = QString::fromStdString(found.text)](const QuestionAnswer& replaced) {
-                  if (!self || !replaced.Accepted()) return;
-                  self->findText_ = f;
-                  self->replaceText_ = QString::fromStdString(replaced.text);
-                  self->ReplaceFound(true);
+  TheUi().Ask(TextQuestion("置換", "検索する文字列:", findText_), life_, [this](const QuestionAnswer& found) {
+    if (!found.Accepted() || found.text.empty()) return;
+    TheUi().Ask(TextQuestion("置換", "置換後の文字列:", replaceText_), life_,
+                [this, f = QString::fromStdString(found.text)](const QuestionAnswer& replaced) {
+                  if (!replaced.Accepted()) return;
+                  findText_ = f;
+                  replaceText_ = QString::fromStdString(replaced.text);
+                  ReplaceFound(true);
                 });
   });
 }

@@ -73,6 +73,7 @@ class TScriptDlg final : public QDialog {
   std::string runText_;  // the text of the run, for the caret at its error
   QString findText_;
   QString replaceText_;
+  AskerLife life_;  // the asker of the find and replace questions
 };
 
 }  // namespace orvel
