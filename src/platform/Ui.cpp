@@ -55,6 +55,14 @@ void Ui::Ask(const Question& q, AnswerHandler then) {
       a.result = MessageAnswer(q);
       break;
     case QuestionKind::Text: break;  // cancelled: no text to answer with
+    // The program's dialogs belong to its main window: a Ui without it cancels them.
+    case QuestionKind::ValueInput:
+    case QuestionKind::SymbolFile:
+    case QuestionKind::CutPost:
+    case QuestionKind::MillPost:
+    case QuestionKind::ProcessInfo:
+    case QuestionKind::MillInfo:
+    case QuestionKind::DimensionEdit: break;
     case QuestionKind::OpenFile:
       if (std::optional<std::string> path = OpenFileDialog(q.file)) {
         a.result = MsgResult::Ok;

@@ -448,7 +448,16 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
       }, std::move(then), [](QDialog* done) { RetireFileDialog(static_cast<QFileDialog*>(done)); });
       return;
     }
+    // The main window shows its own dialogs (MainWindowLink::Ask); put here they are cancelled.
+    case QuestionKind::ValueInput:
+    case QuestionKind::SymbolFile:
+    case QuestionKind::CutPost:
+    case QuestionKind::MillPost:
+    case QuestionKind::ProcessInfo:
+    case QuestionKind::MillInfo:
+    case QuestionKind::DimensionEdit: break;
   }
+  if (then) then(QuestionAnswer{});
 }
 
 void ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start,
