@@ -643,6 +643,40 @@ TEST_F(WindowInputTest, ALaterValueInputAnswerReachesTheStepWhenItCloses) {
   EXPECT_EQ(command.texts, (std::vector<std::string>{"5", "C:\\SYMBOL\\A.QMS", ""}));
 }
 
+// The value input answers as every question does: its OK reaches the step, in its turn, as the
+// typed input the step asked for (a pair as a point event at the typed point, which is the
+// window's cursor point from then on), and the keys typed after it act after it; an answer
+// that comes after the step moved on is withdrawn with the question.
+TEST_F(WindowInputTest, AValueInputsAnswerReachesTheStepInTurnWithTheKeysTypedAfterIt) {
+  SetInputFlags(*window, kInputPair);
+  link().valueAnswers = {test::ScriptedLink::ValueAnswer::Later, test::ScriptedLink::ValueAnswer::Later};
+  window->session().cursorPoint = {1, 2};
+  input().KeyPress('1');
+  EXPECT_TRUE(window->session().Pending()) << "the value input is the window's question";
+  QuestionAnswer pair;
+  pair.result = MsgResult::Ok;
+  pair.text = "10,20";
+  pair.point = {{10, 20}};
+  link().CloseValueInput(pair);
+  EXPECT_FALSE(window->session().Pending());
+  SetInputFlags(*window, kInputYesNo);
+  input().KeyPress('y');  // typed after the OK: acts after the pair
+  ASSERT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventYes}));
+  EXPECT_EQ(command.cursors[0].x, 10);
+  EXPECT_EQ(command.cursors[0].y, 20);
+  EXPECT_EQ(command.texts[0], "10,20");
+  EXPECT_EQ(cursor().x, 10);
+  EXPECT_EQ(cursor().y, 20);
+  // Asked at one step, answered after the step moved on: nothing reaches the step.
+  SetInputFlags(*window, kInputPair);
+  input().KeyPress('2');
+  window->session().step = 2;
+  pair.point = {{30, 40}};
+  link().CloseValueInput(pair);
+  EXPECT_EQ(dispatched().size(), 2u);
+  EXPECT_EQ(cursor().x, 10);
+}
+
 // Activation is skipped only for the very window deactivated last: a new window that takes
 // the memory of a closed one (the one deactivated last) is still activated (its journal
 // starts anew), and its command goes on at its step.
