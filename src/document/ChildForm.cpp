@@ -19,21 +19,16 @@ namespace {
 /// The grid dialog: the operation lasts until the dialog's answer comes back as its event.
 void GridOperation(TChildForm& form, const CommandEvent& event) {
   CommandSession& s = form.session();
+  std::optional<QuestionAnswer> answer = AnswerOf(event);
   if (s.subModeStep == 0) {
     s.subModeStep = 1;
-    const QuestionTicket asked(form, QuestionAsker::SubMode);
-    const bool opened = form.screen().EditGrid(form.Grid(), [asked](std::optional<GridSetting> chosen) {
-      if (!asked.Waiting()) return;
-      if (chosen) asked.Window().SetGrid(*chosen);
-      asked.Answer(AnswerOk(chosen.has_value()));
-    });
-    if (!opened) LeaveSubMode(form);
-    return;
-  }
-  if (!AnswerOf(event)) {
+    answer = AskSubMode(form, DialogQuestion(QuestionKind::Grid));
+    if (!answer) return;
+  } else if (!answer) {
     TheUi().Beep();  // the dialog is still open
     return;
   }
+  if (const std::optional<GridSetting> chosen = GridSettingOf(*answer)) form.SetGrid(*chosen);
   LeaveSubMode(form);
 }
 
@@ -75,7 +70,9 @@ bool IsProgramDialog(QuestionKind kind) {
     case QuestionKind::MillPost:
     case QuestionKind::ProcessInfo:
     case QuestionKind::MillInfo:
-    case QuestionKind::DimensionEdit: return true;
+    case QuestionKind::DimensionEdit:
+    case QuestionKind::Grid:
+    case QuestionKind::PageManager: return true;
   }
   return false;
 }

@@ -62,7 +62,9 @@ void Ui::Ask(const Question& q, AnswerHandler then) {
     case QuestionKind::MillPost:
     case QuestionKind::ProcessInfo:
     case QuestionKind::MillInfo:
-    case QuestionKind::DimensionEdit: break;
+    case QuestionKind::DimensionEdit:
+    case QuestionKind::Grid:
+    case QuestionKind::PageManager: break;
     case QuestionKind::OpenFile:
       if (std::optional<std::string> path = OpenFileDialog(q.file)) {
         a.result = MsgResult::Ok;

@@ -71,6 +71,11 @@ enum class QuestionKind {
   MillInfo,
   /// The dimension text editor on entity: on Ok the texts are written back.
   DimensionEdit,
+  /// The grid dialog on the asking window's grid: Ok with the pitch and whether the grid is
+  /// shown (1 or 0) in values.
+  Grid,
+  /// The page manager over the asking window: Ok when it closes.
+  PageManager,
 };
 
 struct Question {

@@ -1,6 +1,6 @@
 // A real drawing window for the tests: TChildForm on recording canvases, with a scripted
-// screen (focus, cursor, repaints, timers, grid dialog answers) and a scripted main window
-// (value-input and symbol-dialog answers, run states, quick tools), each recording what it was
+// screen (focus, cursor, repaints, timers) and a scripted main window (value-input,
+// symbol-dialog and grid-dialog answers, run states, quick tools), each recording what it was
 // asked. A
 // recording step function stands in for a command: it declares the pick mask and input flags
 // the test sets and records every event with the point and value it carries.
@@ -35,14 +35,6 @@ struct ScriptedScreen : WindowScreen {
     scheduled.push_back(std::move(fn));
   }
   bool ShiftHeld() const override { return shift; }
-  /// The grid dialog answers gridAnswer (nullopt: Cancel) at once, or with gridLater keeps
-  /// its answer in gridPending for the test to give.
-  bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) override {
-    shownGrid = setting;
-    if (gridLater) gridPending = std::move(whenDone);
-    else whenDone(gridAnswer);
-    return true;
-  }
   void DiscardQueuedKeys() override { ++discards; }
   void MovePointer(int x, int y) override { pointer = {x, y}; }
   /// Runs the timed work due, as the timers would.
@@ -60,10 +52,6 @@ struct ScriptedScreen : WindowScreen {
   CursorShape cursor = CursorShape::Default;
   std::vector<int> delays;
   std::vector<std::function<void()>> scheduled;
-  std::optional<GridSetting> gridAnswer;
-  std::optional<GridSetting> shownGrid;
-  bool gridLater = false;
-  std::function<void(std::optional<GridSetting>)> gridPending;
   std::optional<std::pair<int, int>> pointer;
 };
 
@@ -87,6 +75,15 @@ struct ScriptedLink : MainWindowLink {
   /// symbol-file dialog with symbolPath when symbolChosen, else Cancel. Other questions go to
   /// the program's Ui.
   std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind == QuestionKind::Grid) {
+      shownGrid = form.Grid();
+      const auto answer = [](const std::optional<GridSetting>& chosen) {
+        return chosen ? GridAnswer(*chosen) : AnswerOk(false);
+      };
+      if (!gridLater) return answer(gridAnswer);
+      gridPending = [then = std::move(then), answer](std::optional<GridSetting> chosen) { then(answer(chosen)); };
+      return std::nullopt;
+    }
     if (q.kind == QuestionKind::SymbolFile) {
       ++symbolDialogs;
       symbolNames.push_back(q.initialText);
@@ -135,6 +132,12 @@ struct ScriptedLink : MainWindowLink {
   std::optional<std::array<double, 2>> typedPoint;
   std::vector<std::string> valueTexts;
   std::vector<std::string> symbolNames;
+  /// The grid dialog answers gridAnswer (nullopt: Cancel) at once, or with gridLater keeps
+  /// its answer in gridPending for the test to give; shownGrid is the grid it opened on.
+  std::optional<GridSetting> gridAnswer;
+  std::optional<GridSetting> shownGrid;
+  bool gridLater = false;
+  std::function<void(std::optional<GridSetting>)> gridPending;
 };
 
 /// The parts of one headless window; the window is created (FormCreate) by the caller.

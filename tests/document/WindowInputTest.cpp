@@ -282,7 +282,7 @@ TEST_F(WindowInputTest, ThePointUnderAStillMouseFollowsEveryChangeOfTheView) {
          window->Redraw(false);
        }},
       {"grid pitch", [&] {
-         screen().gridAnswer = GridSetting{5.0, true};
+         link().gridAnswer = GridSetting{5.0, true};
          EnterSubMode(*window, kSubModeGrid);
        }},
       {"middle-button pan", [&] {

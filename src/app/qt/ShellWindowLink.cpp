@@ -1,6 +1,7 @@
 // The main window as the drawing windows see it.
 #include "app/qt/ShellWindowLink.h"
 
+#include <QCursor>
 #include <QString>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "cam/qt/TMillOpenDlg.h"
 #include "cam/qt/TProcInfoDlg.h"
 #include "document/QuestionTicket.h"
+#include "document/qt/GridDialog.h"
 #include "document/qt/StepDialog.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
@@ -66,6 +68,7 @@ std::optional<QuestionAnswer> ShellWindowLink::AskInWindow(TChildForm& form, QDi
 
 std::optional<QuestionAnswer> ShellWindowLink::Ask(TChildForm& form, const Question& q, AnswerHandler then) {
   if (!IsProgramDialog(q.kind)) return MainWindowLink::Ask(form, q, std::move(then));
+  if (q.kind == QuestionKind::Grid) return AskGrid(form, std::move(then));
   MainWindowWidgets* w = form_.Widgets();
   if (w == nullptr) return AnswerOk(false);
   switch (q.kind) {
@@ -83,6 +86,10 @@ std::optional<QuestionAnswer> ShellWindowLink::Ask(TChildForm& form, const Quest
     }
     case QuestionKind::ProcessInfo: return w->Cam()->Mill().AskProcess(q, std::move(then), DrawingOf(form));
     case QuestionKind::MillInfo: return w->Cam()->Mill().AskInfo(q, std::move(then), DrawingOf(form));
+    case QuestionKind::PageManager:
+      // A page manager that cannot open (one is open already) is closed at once, silently.
+      if (w->OpenPageManager(form, [then] { then(AnswerOk(true)); })) return std::nullopt;
+      return AnswerOk(true);
     case QuestionKind::DimensionEdit: {
       DimEditDlg* dlg = w->DimEditDialog();
       dlg->FormShow(form, q.entity);
@@ -136,6 +143,16 @@ std::optional<QuestionAnswer> ShellWindowLink::AskValueInput(TChildForm& form, c
     }
     then(a);
   }, DrawingOf(form));
+  if (opened) return std::nullopt;
+  return AnswerOk(false);
+}
+
+std::optional<QuestionAnswer> ShellWindowLink::AskGrid(TChildForm& form, AnswerHandler then) {
+  QWidget* drawing = DrawingOf(form);
+  // At the mouse, the keyboard going back to the drawing as it closes.
+  const bool opened = OpenGridDialog(form_, QCursor::pos(), form.Grid(), [then](std::optional<GridSetting> chosen) {
+    then(chosen ? GridAnswer(*chosen) : AnswerOk(false));
+  }, drawing);
   if (opened) return std::nullopt;
   return AnswerOk(false);
 }

@@ -51,6 +51,8 @@ class ShellWindowLink final : public MainWindowLink {
   /// The value input and the symbol-file dialog.
   std::optional<QuestionAnswer> AskValueInput(TChildForm& form, const std::string& utf8Text, AnswerHandler then);
   std::optional<QuestionAnswer> AskSymbolFile(TChildForm& form, const std::string& utf8Name, AnswerHandler then);
+  /// The grid dialog on form's grid, at the mouse.
+  std::optional<QuestionAnswer> AskGrid(TChildForm& form, AnswerHandler then);
 
   TOrvelForm& form_;
 };

@@ -455,7 +455,9 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
     case QuestionKind::MillPost:
     case QuestionKind::ProcessInfo:
     case QuestionKind::MillInfo:
-    case QuestionKind::DimensionEdit: break;
+    case QuestionKind::DimensionEdit:
+    case QuestionKind::Grid:
+    case QuestionKind::PageManager: break;
   }
   if (then) then(QuestionAnswer{});
 }
