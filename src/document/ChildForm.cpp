@@ -58,25 +58,6 @@ void MainWindowLink::StartViewTool(TChildForm& form, int subModeCode) {
   EnterSubMode(form, subModeCode);
 }
 
-bool IsProgramDialog(QuestionKind kind) {
-  switch (kind) {
-    case QuestionKind::Message:
-    case QuestionKind::Text:
-    case QuestionKind::OpenFile:
-    case QuestionKind::SaveFile: return false;
-    case QuestionKind::ValueInput:
-    case QuestionKind::SymbolFile:
-    case QuestionKind::CutPost:
-    case QuestionKind::MillPost:
-    case QuestionKind::ProcessInfo:
-    case QuestionKind::MillInfo:
-    case QuestionKind::DimensionEdit:
-    case QuestionKind::Grid:
-    case QuestionKind::PageManager: return true;
-  }
-  return false;
-}
-
 std::optional<QuestionAnswer> MainWindowLink::Ask(TChildForm&, const Question& question, AnswerHandler then) {
   if (IsProgramDialog(question.kind)) return QuestionAnswer{};  // no dialog: cancelled
   return AskNowOrLater(question, std::move(then));

@@ -19,9 +19,6 @@ namespace orvel {
 
 class TChildForm;
 
-/// Whether a question kind is one of the program's dialogs, which the main window shows.
-bool IsProgramDialog(QuestionKind kind);
-
 class MainWindowLink {
  public:
   virtual ~MainWindowLink() = default;

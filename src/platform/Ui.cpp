@@ -48,6 +48,16 @@ Ui* g_installed = nullptr;
 
 }  // namespace
 
+bool IsProgramDialog(QuestionKind kind) {
+  switch (kind) {
+    case QuestionKind::Message:
+    case QuestionKind::Text:
+    case QuestionKind::OpenFile:
+    case QuestionKind::SaveFile: return false;
+    default: return true;
+  }
+}
+
 void Ui::Ask(const Question& q, AnswerHandler then) {
   QuestionAnswer a;
   switch (q.kind) {
@@ -55,16 +65,7 @@ void Ui::Ask(const Question& q, AnswerHandler then) {
       a.result = MessageAnswer(q);
       break;
     case QuestionKind::Text: break;  // cancelled: no text to answer with
-    // The program's dialogs belong to its main window: a Ui without it cancels them.
-    case QuestionKind::ValueInput:
-    case QuestionKind::SymbolFile:
-    case QuestionKind::CutPost:
-    case QuestionKind::MillPost:
-    case QuestionKind::ProcessInfo:
-    case QuestionKind::MillInfo:
-    case QuestionKind::DimensionEdit:
-    case QuestionKind::Grid:
-    case QuestionKind::PageManager: break;
+    default: break;  // the program's dialogs belong to its main window: cancelled here
     case QuestionKind::OpenFile:
       if (std::optional<std::string> path = OpenFileDialog(q.file)) {
         a.result = MsgResult::Ok;

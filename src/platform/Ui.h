@@ -78,6 +78,9 @@ enum class QuestionKind {
   PageManager,
 };
 
+/// Whether a question kind is one of the program's own dialogs.
+bool IsProgramDialog(QuestionKind kind);
+
 struct Question {
   QuestionKind kind = QuestionKind::Message;
   std::string text;  // the message, or the text query's prompt

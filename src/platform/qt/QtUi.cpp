@@ -448,16 +448,7 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
       }, std::move(then), [](QDialog* done) { RetireFileDialog(static_cast<QFileDialog*>(done)); });
       return;
     }
-    // The main window shows its own dialogs (MainWindowLink::Ask); put here they are cancelled.
-    case QuestionKind::ValueInput:
-    case QuestionKind::SymbolFile:
-    case QuestionKind::CutPost:
-    case QuestionKind::MillPost:
-    case QuestionKind::ProcessInfo:
-    case QuestionKind::MillInfo:
-    case QuestionKind::DimensionEdit:
-    case QuestionKind::Grid:
-    case QuestionKind::PageManager: break;
+    default: break;  // the main window shows its own dialogs (MainWindowLink::Ask): cancelled here
   }
   if (then) then(QuestionAnswer{});
 }
