@@ -42,8 +42,8 @@ enum CommandEventKind : int {
 /// pair), the typed number, the typed text or chosen file's path and the entity last picked
 /// (the one clicked for kEventEntityPicked; -1 when the event was made without one). A
 /// kEventAnswer carries its answer's button in value, its text, its filter and the numbers a
-/// program dialog confirmed (AnswerOf). A step
-/// reads its input from here; what an event does not carry is the window's last input.
+/// program dialog confirmed (AnswerOf). A step reads its input from here; what an event does
+/// not carry is the window's last input.
 struct CommandEvent {
   CommandEventKind kind = kEventTyped;
   Point2 point;

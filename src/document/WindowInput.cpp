@@ -330,9 +330,11 @@ void WindowInput::AskValueInput(const std::string& utf8Text) {
 }
 
 void WindowInput::AskTyped(const Question& question) {
-  // Typed input goes where Route sends it: the transparent operation while one runs.
-  const QuestionAsker asker = SubModeRunning() ? QuestionAsker::SubMode : QuestionAsker::CommandStep;
+  // The answer goes where its event goes: a value to the transparent operation while one runs
+  // (Route), a chosen symbol file to the command.
   const QuestionKind kind = question.kind;
+  const bool toOperation = kind == QuestionKind::ValueInput && SubModeRunning();
+  const QuestionAsker asker = toOperation ? QuestionAsker::SubMode : QuestionAsker::CommandStep;
   const std::optional<QuestionAnswer> now =
       AskFor(w_, asker, question, [kind](TChildForm& w, const QuestionAnswer& a) { w.input().TypedAnswer(kind, a); });
   if (now) TypedAnswer(kind, *now);

@@ -56,12 +56,13 @@ struct FileChoice {
 /// MainWindowLink::Ask) and a Ui without that main window cancels.
 enum class QuestionKind {
   Message, Text, OpenFile, SaveFile,
-  /// The value input, its starting text in initialText: Ok with what was typed (value, text,
-  /// point), Retry for its file button.
+  /// The value input, its starting text (UTF-8) in initialText: Ok with what was typed (the
+  /// number, the text in CP932, the pair as point), Retry for its file button.
   ValueInput,
   /// The symbol-file dialog, its file name starting with initialText: Ok with the path.
   SymbolFile,
-  /// The CUT and MILL start dialogs: on Ok the post and its conditions are loaded.
+  /// The CUT and MILL start dialogs: on Ok the post is loaded and its condition (CUT), or the
+  /// material and the work thickness (MILL), are in the run record.
   CutPost, MillPost,
   /// The process confirmation of the process named in text (CP932, as the post names it): Ok
   /// with the R of each of its steps, then the Z of each, in values.
