@@ -2,14 +2,22 @@
 // numbers written to three decimals, and a main window that answers the MILL start with it.
 #pragma once
 
+#include "cam/CamRunState.h"
+#include "cam/MillInfoRules.h"
 #include "cam/MillPostFile.h"
 #include "document/MainWindowLink.h"
+#include "document/QuestionTicket.h"
 
 namespace orvel {
 
-/// The main window as far as the MILL run needs it: the post is the one set up below.
+/// The main window as far as the MILL run needs it: the post is the one set up below, and the
+/// tool conditions are confirmed as they are shown.
 struct BenchMillLink : MainWindowLink {
-  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind == QuestionKind::MillPost) return AnswerOk(true);
+    if (q.kind == QuestionKind::MillInfo) return MillInfoAsShown(TheMillPost(), TheCamRunState(), q);
+    return MainWindowLink::Ask(form, q, std::move(then));
+  }
 };
 
 inline void SetUpBenchMillPost(double toolDiameter) {

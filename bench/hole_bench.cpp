@@ -37,6 +37,7 @@
 #include "cam/PostText.h"
 #include "cam/ProcessInfoRules.h"
 #include "document/ChildForm.h"
+#include "document/QuestionTicket.h"
 #include "document/CommandFramework.h"
 #include "document/CommandSession.h"
 #include "document/MainWindowLink.h"
@@ -58,10 +59,10 @@ constexpr int kWidth = 1280, kHeight = 960;
 /// The main window as far as the run needs it: the post set up below, the process shown and
 /// confirmed as it stands.
 struct BenchLink : MainWindowLink {
-  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
-  DialogAnswer ConfirmProcess(TChildForm&, const std::string& name, int& index, ProcessInfoForm& confirmed) override {
-    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed) ? DialogAnswer::Ok
-                                                                                            : DialogAnswer::Cancel;
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind == QuestionKind::MillPost) return AnswerOk(true);
+    if (q.kind == QuestionKind::ProcessInfo) return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), q.text);
+    return MainWindowLink::Ask(form, q, std::move(then));
   }
 };
 

@@ -151,8 +151,8 @@ void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
   }
   if (session.step == 2) {
     // The editor's answer, when it came after the editor closed.
-    if (DialogAnswerOf(event) == DialogAnswer::Ok && w.drawing().IsEntity(s.edited))
-      RedrawDimension(w, s.edited, kOwnPen);
+    const std::optional<QuestionAnswer> answer = AnswerOf(event);
+    if (answer && answer->Accepted() && w.drawing().IsEntity(s.edited)) RedrawDimension(w, s.edited, kOwnPen);
     StartCommand(w, -1);
     return;
   }
@@ -164,11 +164,11 @@ void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
   }
   s.edited = index;
   session.step = 2;
-  switch (w.link().EditDimension(w, index)) {
-    case DialogAnswer::Later: return;
-    case DialogAnswer::Ok: RedrawDimension(w, index, kOwnPen); break;
-    case DialogAnswer::Cancel: break;
-  }
+  Question edit = DialogQuestion(QuestionKind::DimensionEdit);
+  edit.entity = index;
+  const std::optional<QuestionAnswer> answer = AskStep(w, edit);
+  if (!answer) return;  // the answer comes as the step's event
+  if (answer->Accepted()) RedrawDimension(w, index, kOwnPen);
   StartCommand(w, -1);
 }
 

@@ -167,7 +167,7 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
       // The new text comes as a typed text (event 0): at once, or when the value input the
       // main window shows with the note's text closes.
       const std::string current = d.GetPoolString(d.Geometry(u.edited).I(textWord));
-      w.input().ValueInputAnswered(w.link().ShowValueInput(w, Cp932ToUtf8(current)));
+      w.input().AskValueInput(Cp932ToUtf8(current));
       return;
     }
     case 2: {

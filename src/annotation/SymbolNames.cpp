@@ -4,14 +4,11 @@
 #include <span>
 
 #include "annotation/SymbolFile.h"
-#include "document/ChildForm.h"
 #include "document/FolderFile.h"
-#include "document/QuestionTicket.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
-#include "platform/Warning.h"
 
 namespace orvel {
 
@@ -43,33 +40,6 @@ FileDialogRequest SymbolFileRequest(const std::string& utf8Name) {
   request.preview = FilePreview::Drawing;
   request.previewColor = kMainPreviewColor;
   return request;
-}
-
-bool TakeSymbolPath(const std::string& path, std::string& sjisPath) {
-  const std::optional<std::string> sjis = Utf8ToCp932Exact(path);
-  if (!sjis) {
-    ShowWarning("シンボルのパスに使用できない文字があります。");
-    return false;
-  }
-  sjisPath = *sjis;
-  return true;
-}
-
-ValueInputAnswer AskSymbolFile(TChildForm& form, const std::string& utf8Name) {
-  // The path is taken (and refused with its warning) only once the step still waits for it.
-  const auto taken = [](const QuestionAnswer& a) {
-    ValueInputAnswer chosen{ValueInputResult::FileChosen};
-    return a.Accepted() && TakeSymbolPath(a.text, chosen.text) ? chosen : ValueInputAnswer{};
-  };
-  const QuestionTicket asked(form, QuestionAsker::CommandStep);
-  const std::optional<QuestionAnswer> now =
-      AskNowOrLater(FileQuestion(SymbolFileRequest(utf8Name), false), form.Life(), [asked, taken](const QuestionAnswer& a) {
-        // The chosen file is typed input of the step, as the value input's file button gives it.
-        if (TChildForm* w = asked.Take()) w->input().ValueInputAnswered(taken(a));
-      });
-  if (!now) return {ValueInputResult::Later};
-  asked.Take();  // answered already: nothing is pending
-  return taken(*now);
 }
 
 SymbolFileRead ReadSymbolFileOfName(std::string_view sjisName) {

@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "document/MainWindowLink.h"
 #include "document/SymbolSource.h"
 #include "platform/Ui.h"
 
 namespace orvel {
-
-class TChildForm;
 
 /// The extension a typed name gets.
 inline constexpr std::string_view kSymbolExtension = ".QMS";
@@ -33,15 +30,6 @@ std::string StripSymbolFolderPrefix(std::string_view sjisPath);
 /// The main window's symbol-file dialog (QMSOpenDialog): an open dialog on the symbol folder
 /// for "*.QMS", its file name starting with utf8Name (the key that opened it).
 FileDialogRequest SymbolFileRequest(const std::string& utf8Name = {});
-/// A path chosen in it (the file system's bytes) into sjisPath as Shift-JIS; false,
-/// after a warning, when the path has no Shift-JIS form.
-bool TakeSymbolPath(const std::string& path, std::string& sjisPath);
-/// Asks for a file of SymbolFileRequest(utf8Name) through the program's Ui for form's current
-/// step and returns at once. A Ui that answers at once gives FileChosen with the path taken by
-/// TakeSymbolPath in its text, or Cancel (cancelled or refused); else Later,
-/// and the answer reaches form's input (ValueInputAnswered) when the user gives it, only while
-/// the form lives and its command still waits at the step that asked.
-ValueInputAnswer AskSymbolFile(TChildForm& form, const std::string& utf8Name = {});
 
 /// What became of reading the file of a name below the symbol folder.
 struct SymbolFileRead {

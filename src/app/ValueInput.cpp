@@ -189,19 +189,17 @@ std::optional<double> ValueInputListChoice(std::int32_t inputFlags, int index) {
   return std::nullopt;
 }
 
-ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlags,
-                                   const LocalOrigin& origin, CommandSession& rs) {
+ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlags, const LocalOrigin& origin) {
   const std::optional<std::string> text = Utf8ToCp932Exact(utf8);
   if (!text) {
     ValueInputStep step;
     step.error = kUnconvertibleText;
     return step;
   }
-  return ValueInputEnter(*text, inputFlags, origin, rs);
+  return ValueInputEnter(*text, inputFlags, origin);
 }
 
-ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
-                               const LocalOrigin& origin, CommandSession& rs) {
+ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags, const LocalOrigin& origin) {
   ValueInputStep step;
   if (text.size() > kMaxInputTextLength) {
     step.error = kValueTooLargeText;
@@ -210,25 +208,28 @@ ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
   std::string typed(text);
   if (inputFlags & kInputText) {
     step.action = ValueInputStep::Action::Close;
-    step.answer = {ValueInputResult::Ok, 0, std::move(typed)};
+    step.answer.result = MsgResult::Ok;
+    step.answer.text = std::move(typed);
     return step;
   }
   ToHalfWidth(typed);
   const ParsedInput parsed = ParseInputValue(typed, inputFlags);
   switch (parsed.outcome) {
     case ParseOutcome::Accepted:
-      // A number goes to the answer only and a pair to CursorPoint only: the cursor point
-      // keeps what the mouse left there when a number is typed, and a typed single value is
-      // never shifted by the local origin.
-      step.answer = {ValueInputResult::Ok, 0, typed};
+      // A number is the answer's value and a pair its point alone: the cursor point keeps
+      // what the mouse left there when a number is typed, and a typed single value is never
+      // shifted by the local origin.
+      step.answer.result = MsgResult::Ok;
+      step.answer.text = typed;
       if (inputFlags & kInputNumber) {
         step.answer.value = parsed.value;
       } else {
-        rs.cursorPoint = {parsed.x, parsed.y};
+        std::array<double, 2> p{parsed.x, parsed.y};
         if (origin.active && !(inputFlags & kInputAbsolutePair)) {
-          rs.cursorPoint.x += origin.x;
-          rs.cursorPoint.y += origin.y;
+          p[0] += origin.x;
+          p[1] += origin.y;
         }
+        step.answer.point = p;
       }
       step.action = ValueInputStep::Action::Close;
       break;

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "document/DrawingRecords.h"
-#include "document/CommandSession.h"
-#include "document/MainWindowLink.h"
+#include "platform/Ui.h"
 #include "document/RunState.h"
 
 namespace orvel {
@@ -86,27 +85,25 @@ std::optional<double> ValueInputListChoice(std::int32_t inputFlags, int index);
 /// What the dialog does after Enter.
 struct ValueInputStep {
   enum class Action {
-    Close,     ///< accepted: close with OK and answer (a typed pair is the session's cursor point)
+    Close,     ///< accepted: close with OK and answer
     ShowText,  ///< the evaluated text replaces the box's text; the dialog stays open
     Stay,      ///< refused; with an error, beep and show it as the caption
   };
   Action action = Action::Stay;
   std::string text;   // ShowText: CP932
   std::string error;  // UTF-8, empty for a silent refusal
-  ValueInputAnswer answer;  // Close: Ok with the number and the text typed
+  QuestionAnswer answer;  // Close: Ok with the number or pair and the text typed
 };
 
-/// Enter in the dialog with the box's text (CP932): the number or text typed in the step's
-/// answer, a pair as the CursorPoint of the window's session rs; a typed pair gets origin added
-/// unless the step asks for absolute input (0x10000).
-ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
-                               const LocalOrigin& origin, CommandSession& rs);
+/// Enter in the dialog with the box's text (CP932): the number, pair or text typed in the
+/// value input's answer; a typed pair gets origin added unless the step asks for absolute
+/// input (0x10000).
+ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags, const LocalOrigin& origin);
 
 /// Enter with the box's text as the desktop hands it over (UTF-8): converted to CP932 and
 /// entered as ValueInputEnter does; a character CP932 cannot hold is refused (Stay with
 /// kUnconvertibleText), never stored as '?'.
-ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlags,
-                                   const LocalOrigin& origin, CommandSession& rs);
+ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlags, const LocalOrigin& origin);
 
 /// Whether the file button closes the dialog with Retry (the step offers a symbol file);
 /// otherwise it only beeps.

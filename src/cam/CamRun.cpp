@@ -209,17 +209,16 @@ void AskMachiningOrigin(TChildForm& w) {
   w.session().step = 1;
 }
 
-void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask) {
-  std::optional<DialogAnswer> answer = DialogAnswerOf(event);
-  if (!answer) answer = ask();
-  switch (*answer) {
-    case DialogAnswer::Ok: AskMachiningOrigin(w); return;
-    case DialogAnswer::Cancel:
-      w.link().CamRunChanged(kCamNone);
-      StartCommand(w, kIdleCommand);
-      return;
-    case DialogAnswer::Later: return;
+void StartDialogStep(TChildForm& w, const CommandEvent& event, QuestionKind startDialog) {
+  std::optional<QuestionAnswer> answer = AnswerOf(event);
+  if (!answer) answer = AskStep(w, DialogQuestion(startDialog));
+  if (!answer) return;  // the answer comes as the step's event
+  if (answer->Accepted()) {
+    AskMachiningOrigin(w);
+    return;
   }
+  w.link().CamRunChanged(kCamNone);
+  StartCommand(w, kIdleCommand);
 }
 
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin) {
@@ -244,7 +243,7 @@ void CutStartCommand(TChildForm& w, const CommandEvent& event) {
   const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    StartDialogStep(w, event, [&w] { return w.link().ChooseCutPost(w); });
+    StartDialogStep(w, event, QuestionKind::CutPost);
     return;
   }
   if (!IsPointEvent(event)) return;

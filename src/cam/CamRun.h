@@ -118,9 +118,10 @@ bool StartNcViewTool(const std::string& file, const NcToolStarter& start = Start
 
 /// The run start's origin step: its prompt, pick mask and input flags; the step becomes 1.
 void AskMachiningOrigin(TChildForm& w);
-/// Step 0 of a run start: ask opens the start dialog; on its OK (at once, or as the step's
-/// kEventAnswer when it closed later) the origin is asked, cancelled the run does not start.
-void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask);
+/// Step 0 of a run start: asks the start dialog (CutPost or MillPost); on its OK (at once, or
+/// as the step's kEventAnswer when it closed later) the origin is asked, cancelled the run does
+/// not start.
+void StartDialogStep(TChildForm& w, const CommandEvent& event, QuestionKind startDialog);
 /// The machining origin: the window's active local origin (typed pairs are then relative to
 /// it), the run's origin and its current point.
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin);

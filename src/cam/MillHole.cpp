@@ -45,8 +45,6 @@ constexpr double kMinSearchCorners = 0.0001;
 struct HoleCommandState {
   std::string processName;  // ProcessNameBuffer
   int processIndex = -1;
-  /// The process confirmation as its OK left it.
-  ProcessInfoForm confirmed;
   DrillHeights heights;
   Point2 firstCorner;
 };
@@ -111,7 +109,7 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, const CommandEvent&
     }
     case 2: {
       // The confirmation's answer comes as the step's event when it closed later.
-      std::optional<DialogAnswer> answer = DialogAnswerOf(event);
+      std::optional<QuestionAnswer> answer = AnswerOf(event);
       if (!answer) {
         if (event == kEventRightClick || event == kEventEntityPicked || event == kEventIntersection) {
           TheUi().Beep();
@@ -124,12 +122,17 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, const CommandEvent&
           }
           run.MachiningDepth = event.value;
         }
-        answer = w.link().ConfirmProcess(w, s.processName, s.processIndex, s.confirmed);
+        Question confirm = DialogQuestion(QuestionKind::ProcessInfo);
+        confirm.text = s.processName;
+        answer = AskStep(w, confirm);
       }
-      if (*answer != DialogAnswer::Ok) return true;
-      for (std::size_t i = 0; i < kProcessSteps; ++i) {
-        s.heights.r[i] = ParseDoubleLimited(s.confirmed.steps[i].r);
-        s.heights.z[i] = ParseDoubleLimited(s.confirmed.steps[i].z);
+      constexpr std::size_t n = kProcessSteps;
+      if (!answer || !answer->Accepted() || answer->values.size() != 2 * n) return true;
+      // The confirmation showed the process of that name: it is registered.
+      s.processIndex = FindProcess(job.post, s.processName);
+      for (std::size_t i = 0; i < n; ++i) {
+        s.heights.r[i] = answer->values[i];
+        s.heights.z[i] = answer->values[n + i];
       }
       SetPrompt(w, holePrompt);
       SetPickMask(w, mask);
@@ -144,14 +147,12 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, const CommandEvent&
 
 }  // namespace
 
-bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name, int& processIndex,
-                           ProcessInfoForm& confirmed) {
+QuestionAnswer ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name) {
   ProcessInfoEditor editor(post, run);
-  const int index = editor.ShowProcInfo(cp932Name);
-  if (index < 0 || !editor.OkBtnClick()) return false;
-  processIndex = index;
-  confirmed = editor.form;
-  return true;
+  if (editor.ShowProcInfo(cp932Name) < 0 || !editor.OkBtnClick()) return AnswerOk(false);
+  QuestionAnswer a = AnswerOk(true);
+  a.values = ConfirmedHeights(editor.form);
+  return a;
 }
 
 std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::int32_t picked) {

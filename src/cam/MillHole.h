@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/PlaneGeometry.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -16,7 +17,6 @@ class TChildForm;
 struct CamRunState;
 struct CommandEvent;
 struct MillPostFile;
-struct ProcessInfoForm;
 
 inline constexpr const char* kNameTooLongText = "入力文字列が長すぎます。";
 inline constexpr const char* kDepthRangeText = "深さ設定範囲は 0～200mm です。";
@@ -25,9 +25,8 @@ inline constexpr std::size_t kMaxProcessNameBytes = 32;
 inline constexpr double kMaxHoleDepth = 200;
 
 /// The process confirmation of post and run without a screen, as if OK were pressed on the values
-/// it shows: false after the unregistered-name warning.
-bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name, int& processIndex,
-                           ProcessInfoForm& confirmed);
+/// it shows: its answer (QuestionKind::ProcessInfo), Cancel after the unregistered-name warning.
+QuestionAnswer ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name);
 
 /// The hole positions the picking command takes for picked entity P: circles of P's radius
 /// (within 0.00005) or symbols of P's name (without regard to case), in P's pen, not erased,

@@ -112,4 +112,34 @@ bool MillInfoEditor::OkBtnClick() {
   return true;
 }
 
+QuestionAnswer MillInfoEditor::ConfirmedAnswer() const {
+  QuestionAnswer a;
+  a.result = MsgResult::Ok;
+  a.values = {MillInfoRapidZ, MillInfoFinishAllowance, MillInfoEndZ, MillInfoXYStep, MillInfoZStep};
+  return a;
+}
+
+Question MillInfoQuestion(int toolIndex, double depth, int mode) {
+  Question q;
+  q.kind = QuestionKind::MillInfo;
+  q.tool = toolIndex;
+  q.depth = depth;
+  q.mode = mode;
+  return q;
+}
+
+std::optional<MillInfoValues> MillInfoValuesOf(const QuestionAnswer& answer) {
+  constexpr std::size_t kValues = 5;  // the members of MillInfoValues
+  const std::vector<double>& v = answer.values;
+  if (v.size() != kValues) return std::nullopt;
+  return MillInfoValues{v[0], v[1], v[2], v[3], v[4]};
+}
+
+QuestionAnswer MillInfoAsShown(MillPostFile& post, CamRunState& run, const Question& question) {
+  MillInfoEditor info(post, run);
+  info.ShowMillInfo(question.tool, question.depth, question.mode);
+  if (!info.OkBtnClick()) return {};
+  return info.ConfirmedAnswer();
+}
+
 }  // namespace orvel

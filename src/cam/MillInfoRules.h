@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cam/CamRunState.h"
 #include "cam/MillPostFile.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -41,6 +43,14 @@ struct MillInfoForm {
   friend bool operator==(const MillInfoForm&, const MillInfoForm&) = default;
 };
 
+/// The question of the dialog for a tool (0-based), the operation's depth and mode.
+Question MillInfoQuestion(int toolIndex, double depth, int mode);
+/// The values an answer to it confirmed; nullopt when it carries none.
+std::optional<MillInfoValues> MillInfoValuesOf(const QuestionAnswer& answer);
+/// The dialog of question on post and run without a screen, as if OK were pressed on the
+/// values it proposes: its answer, Cancel after a failed check's warning.
+QuestionAnswer MillInfoAsShown(MillPostFile& post, CamRunState& run, const Question& question);
+
 class MillInfoEditor {
  public:
   MillInfoEditor(MillPostFile& post, CamRunState& run) : post_(post), run_(run) {}
@@ -59,6 +69,8 @@ class MillInfoEditor {
   MillInfoValues Confirmed() const {
     return {MillInfoRapidZ, MillInfoFinishAllowance, MillInfoEndZ, MillInfoXYStep, MillInfoZStep};
   }
+  /// The same as the dialog's answer (QuestionKind::MillInfo): Ok with them in values.
+  QuestionAnswer ConfirmedAnswer() const;
 
   MillInfoForm form;
   std::int32_t MillInfoToolIndex = 0;

@@ -53,7 +53,7 @@ void MillStartCommand(TChildForm& w, const CommandEvent& event) {
   const MillJob job = ProgramMillJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    StartDialogStep(w, event, [&w] { return w.link().ChooseMillPost(w); });
+    StartDialogStep(w, event, QuestionKind::MillPost);
     return;
   }
   // Any other event keeps the origin of the run before.

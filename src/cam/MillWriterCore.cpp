@@ -30,15 +30,6 @@ constexpr int kMaxToolNumber = 256;
 /// A tool-end code line shorter than this is left out.
 constexpr std::size_t kMinToolEndCode = 3;
 
-MillInfoAsk& InfoAsk() {
-  static MillInfoAsk ask;
-  return ask;
-}
-const void*& InfoAskOwner() {
-  static const void* owner = nullptr;
-  return owner;
-}
-
 double AngleAbout(Point2 c, Point2 p) { return std::atan2(p.y - c.y, p.x - c.x); }
 
 const ToolRecord& FreeMillTool() {
@@ -61,26 +52,6 @@ void Warn(const char* text, bool withStop) {
 MillToolCondition& TheMillToolCondition() {
   static MillToolCondition condition;
   return condition;
-}
-
-void SetMillInfoAsk(MillInfoAsk ask, const void* owner) {
-  InfoAsk() = std::move(ask);
-  InfoAskOwner() = owner;
-}
-
-void ResetMillInfoAsk(const void* owner) {
-  if (InfoAskOwner() != owner) return;
-  InfoAsk() = nullptr;
-  InfoAskOwner() = nullptr;
-}
-
-DialogAnswer AskMillInfo(TChildForm& w, MillJob& job, int toolIndex, double depth, int mode) {
-  if (InfoAsk()) return InfoAsk()(w, toolIndex, depth, mode, job.tool.values);
-  MillInfoEditor info(job.post, job.run);
-  info.ShowMillInfo(toolIndex, depth, mode);
-  if (!info.OkBtnClick()) return DialogAnswer::Cancel;
-  job.tool.values = info.Confirmed();
-  return DialogAnswer::Ok;
 }
 
 const ToolRecord& CurrentMillTool(const MillJob& job) {
@@ -282,7 +253,7 @@ void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool
     return;
   }
   // At step 2 the tool-condition dialog's answer comes as the step's event when it closed later.
-  std::optional<DialogAnswer> answer = s.step == 2 ? DialogAnswerOf(event) : std::nullopt;
+  std::optional<QuestionAnswer> answer = s.step == 2 ? AnswerOf(event) : std::nullopt;
   if (!answer) {
     if (event != kEventTyped) {
       TheUi().Beep();
@@ -294,13 +265,16 @@ void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool
       return;
     }
     if (!AcceptMillDepth(job.run, event.value, withStop)) return;
-    answer = AskMillInfo(w, job, job.tool.toolIndex, event.value, infoMode);
+    answer = AskStep(w, MillInfoQuestion(job.tool.toolIndex, event.value, infoMode));
+    if (!answer) return;  // the answer comes as the step's event
   }
-  switch (*answer) {
-    case DialogAnswer::Ok: s.step = 3; return;
-    case DialogAnswer::Cancel: StartCommand(w, -1); return;
-    case DialogAnswer::Later: return;
+  const std::optional<MillInfoValues> confirmed = answer->Accepted() ? MillInfoValuesOf(*answer) : std::nullopt;
+  if (!confirmed) {
+    StartCommand(w, -1);
+    return;
   }
+  job.tool.values = *confirmed;
+  s.step = 3;
 }
 
 std::vector<double> MillStepDownLevels(double zLevel, double zStep, double endZ, bool rounded) {

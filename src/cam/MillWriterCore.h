@@ -47,18 +47,6 @@ struct MillToolCondition {
 };
 MillToolCondition& TheMillToolCondition();
 
-/// Shows the tool-condition dialog for w's step with the tool, depth and mode (MillInfoMode):
-/// answered at once or Later (MainWindowLink.h); on OK its values are in confirmed.
-using MillInfoAsk =
-    std::function<DialogAnswer(TChildForm& w, int toolIndex, double depth, int mode, MillInfoValues& confirmed)>;
-/// The main window's dialog, installed by its owner; without one (a test, a tool) the proposed
-/// values are confirmed as they stand, as an OK without changes would.
-void SetMillInfoAsk(MillInfoAsk ask, const void* owner);
-/// Removes the dialog when owner installed it.
-void ResetMillInfoAsk(const void* owner);
-/// The dialog for the job's post and run; on OK its values are in job.tool.values.
-DialogAnswer AskMillInfo(TChildForm& w, MillJob& job, int toolIndex, double depth, int mode);
-
 /// The ToolRecord of the job's current tool (a free record for an index outside the table).
 const ToolRecord& CurrentMillTool(const MillJob& job);
 /// The current tool's feed and spindle speed for the run's material, and the Z feed
@@ -151,8 +139,9 @@ inline constexpr std::int32_t kMillPointMask =
 inline constexpr std::int32_t kMillPointInput = kInputPair | kInputRightClick | kInputIntersection;
 
 /// Steps 0 to 2 of a MILL machining command: the tool number, the depth and the
-/// tool-condition dialog in infoMode (its Cancel restarts the command). The step is 3 once the
-/// dialog was confirmed; the caller then asks for its element.
+/// tool-condition dialog in infoMode (MillInfoQuestion; its Cancel restarts the command). The
+/// step is 3 once the dialog was confirmed, its values the job's tool condition; the caller
+/// then asks for its element.
 void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool withStop, int infoMode);
 
 /// The Z levels of a step-down, from ZLevel by the Z step to the end Z (the last one); with

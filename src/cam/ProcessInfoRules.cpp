@@ -58,6 +58,16 @@ std::string ToolCaption(const MillPostFile& post, int toolIndex) {
   return " " + ToolDisplayName(post, toolIndex) + " ";
 }
 
+std::vector<double> ConfirmedHeights(const ProcessInfoForm& form) {
+  constexpr std::size_t n = kProcessSteps;
+  std::vector<double> heights(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    heights[i] = ParseDoubleLimited(form.steps[i].r);
+    heights[n + i] = ParseDoubleLimited(form.steps[i].z);
+  }
+  return heights;
+}
+
 int ProcessInfoEditor::ShowProcInfo(const std::string& cp932Name) {
   form = ProcessInfoForm{};
   form.depth = FormatRealShortest(run_.MachiningDepth);

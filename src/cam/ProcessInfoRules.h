@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cam/CamRunState.h"
 #include "cam/MillPostFile.h"
@@ -40,6 +41,10 @@ struct ProcessInfoForm {
 
   friend bool operator==(const ProcessInfoForm&, const ProcessInfoForm&) = default;
 };
+
+/// The R and Z of each step as the form shows them: a confirmation's answer (the R of each step,
+/// then the Z of each; a step without a tool gives 0).
+std::vector<double> ConfirmedHeights(const ProcessInfoForm& form);
 
 class ProcessInfoEditor {
  public:

@@ -19,21 +19,16 @@ namespace {
 /// The grid dialog: the operation lasts until the dialog's answer comes back as its event.
 void GridOperation(TChildForm& form, const CommandEvent& event) {
   CommandSession& s = form.session();
+  std::optional<QuestionAnswer> answer = AnswerOf(event);
   if (s.subModeStep == 0) {
     s.subModeStep = 1;
-    const QuestionTicket asked(form, QuestionAsker::SubMode);
-    const bool opened = form.screen().EditGrid(form.Grid(), [asked](std::optional<GridSetting> chosen) {
-      if (!asked.Waiting()) return;
-      if (chosen) asked.Window().SetGrid(*chosen);
-      asked.Answer(AnswerOk(chosen.has_value()));
-    });
-    if (!opened) LeaveSubMode(form);
-    return;
-  }
-  if (!AnswerOf(event)) {
+    answer = AskSubMode(form, DialogQuestion(QuestionKind::Grid));
+    if (!answer) return;
+  } else if (!answer) {
     TheUi().Beep();  // the dialog is still open
     return;
   }
+  if (const std::optional<GridSetting> chosen = GridSettingOf(*answer)) form.SetGrid(*chosen);
   LeaveSubMode(form);
 }
 
@@ -61,6 +56,11 @@ void MainWindowLink::StartViewTool(TChildForm& form, int subModeCode) {
     return;
   }
   EnterSubMode(form, subModeCode);
+}
+
+std::optional<QuestionAnswer> MainWindowLink::Ask(TChildForm& form, const Question& question, AnswerHandler then) {
+  if (IsProgramDialog(question.kind)) return QuestionAnswer{};  // no dialog: cancelled
+  return AskNowOrLater(question, form.Life(), std::move(then));
 }
 
 MainWindowLink& NoMainWindowLink() {

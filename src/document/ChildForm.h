@@ -33,6 +33,7 @@
 #include "document/ContourTrace.h"
 #include "document/Drawing.h"
 #include "document/DrawingView.h"
+#include "document/GridDialogRules.h"
 #include "document/MainWindowLink.h"
 #include "document/Picking.h"
 #include "document/PointInputList.h"

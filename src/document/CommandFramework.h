@@ -41,8 +41,9 @@ enum CommandEventKind : int {
 /// (mm; a click's point snapped as the window showed it, an intersection found, a typed X,Y
 /// pair), the typed number, the typed text or chosen file's path and the entity last picked
 /// (the one clicked for kEventEntityPicked; -1 when the event was made without one). A
-/// kEventAnswer carries its answer's button in value, its text and its filter (AnswerOf). A step
-/// reads its input from here; what an event does not carry is the window's last input.
+/// kEventAnswer carries its answer's button in value, its text, its filter and the numbers a
+/// program dialog confirmed (AnswerOf). A step reads its input from here; what an event does
+/// not carry is the window's last input.
 struct CommandEvent {
   CommandEventKind kind = kEventTyped;
   Point2 point;
@@ -51,6 +52,8 @@ struct CommandEvent {
   std::int32_t pickedEntity = -1;
   /// The filter a save dialog's answer left selected (1-based).
   std::int32_t filterIndex = 1;
+  /// The numbers a program dialog's answer confirmed (QuestionAnswer::values).
+  std::vector<double> values;
 
   friend bool operator==(const CommandEvent& e, CommandEventKind k) { return e.kind == k; }
 };

@@ -38,4 +38,17 @@ std::optional<GridSetting> GridDialogRules::Accept(std::string_view text, bool s
   return GridSetting{*value, shown};
 }
 
+QuestionAnswer GridAnswer(const GridSetting& setting) {
+  QuestionAnswer a;
+  a.result = MsgResult::Ok;
+  a.values = {setting.pitch, setting.shown ? 1.0 : 0.0};
+  return a;
+}
+
+std::optional<GridSetting> GridSettingOf(const QuestionAnswer& answer) {
+  constexpr std::size_t kValues = 2;  // the pitch and whether the grid is shown
+  if (!answer.Accepted() || answer.values.size() != kValues) return std::nullopt;
+  return GridSetting{answer.values[0], answer.values[1] != 0};
+}
+
 }  // namespace orvel

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Ui.h"
+
 namespace orvel {
 
 /// The accepted pitch range in mm. The dialog's label reads "Max 10000", but OK refuses
@@ -47,6 +49,11 @@ class GridDialogRules {
  private:
   GridSetting setting_;
 };
+
+/// The dialog's OK with setting as its answer (QuestionKind::Grid), and the setting an answer
+/// gives (nullopt: cancelled).
+QuestionAnswer GridAnswer(const GridSetting& setting);
+std::optional<GridSetting> GridSettingOf(const QuestionAnswer& answer);
 
 /// Formats a pitch the way the dialog shows it.
 std::string FormatGridPitch(double pitch);

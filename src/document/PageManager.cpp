@@ -47,11 +47,6 @@ const std::string& PortraitText() {
   return text;
 }
 
-PageManagerShow& Hook() {
-  static PageManagerShow hook;
-  return hook;
-}
-
 void EndPageManager(TChildForm& w) {
   LeaveSubMode(w);
   StartCommand(w, -1);
@@ -62,9 +57,10 @@ void PageManagerOperation(TChildForm& w, const CommandEvent& event) {
   CommandSession& s = w.session();
   if (s.subModeStep == 0) {
     s.subModeStep = 1;
-    const QuestionTicket asked(w, QuestionAsker::SubMode);
-    if (Hook() && Hook()(w, [asked] { asked.Answer(AnswerOk(true)); })) return;
-    if (!Hook()) TheUi().Beep();
+    const std::optional<QuestionAnswer> now = AskSubMode(w, DialogQuestion(QuestionKind::PageManager));
+    if (!now) return;
+    // Answered at once: a main window without the page manager cancels, and it only beeps.
+    if (!now->Accepted()) TheUi().Beep();
     EndPageManager(w);
     return;
   }
@@ -146,8 +142,6 @@ std::string FormatScale(double v) {
   std::snprintf(buf, sizeof buf, "%.15g", v);
   return buf;
 }
-
-void SetPageManagerHook(PageManagerShow show) { Hook() = std::move(show); }
 
 PageManager::PageManager(TChildForm& window) : w_(window), life_(window.Life()) {}
 

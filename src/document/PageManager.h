@@ -125,13 +125,9 @@ int ParsePageNumber(const std::string& text);
 /// The general real format of the grid: the shortest text with up to 15 significant digits.
 std::string FormatScale(double v);
 
-/// Opens the main window's page manager dialog over a window and returns: true when it opened,
-/// and closed runs when it closes.
-using PageManagerShow = std::function<bool(TChildForm& window, std::function<void()> closed)>;
-/// The dialog the main window installs: transparent operation 1 lasts until it closes. Without
-/// one the page manager only beeps.
-void SetPageManagerHook(PageManagerShow show);
-/// Registers the page manager as transparent operation 1.
+/// Registers the page manager as transparent operation 1: it asks the main window's page
+/// manager dialog (QuestionKind::PageManager) and lasts until the dialog closes. Without the
+/// dialog it only beeps.
 void RegisterPageManager();
 
 }  // namespace orvel

@@ -28,19 +28,20 @@ std::optional<QuestionAnswer> AnswerOf(const CommandEvent& event) {
   a.result = result >= kFirstResult && result <= kLastResult ? static_cast<MsgResult>(result) : MsgResult::Cancel;
   a.text = event.text;
   a.filterIndex = event.filterIndex;
+  a.values = event.values;
   return a;
-}
-
-std::optional<DialogAnswer> DialogAnswerOf(const CommandEvent& event) {
-  const std::optional<QuestionAnswer> a = AnswerOf(event);
-  if (!a) return std::nullopt;
-  return a->Accepted() ? DialogAnswer::Ok : DialogAnswer::Cancel;
 }
 
 QuestionAnswer AnswerOk(bool ok) {
   QuestionAnswer a;
   a.result = ok ? MsgResult::Ok : MsgResult::Cancel;
   return a;
+}
+
+Question DialogQuestion(QuestionKind kind) {
+  Question q;
+  q.kind = kind;
+  return q;
 }
 
 QuestionTicket::QuestionTicket(TChildForm& window, QuestionAsker asker)
@@ -65,14 +66,19 @@ void QuestionTicket::Answer(const QuestionAnswer& answer) const {
   event.value = static_cast<double>(answer.result);
   event.text = answer.text;
   event.filterIndex = answer.filterIndex;
+  event.values = answer.values;
   if (question_.asker == QuestionAsker::CommandStep) DispatchCommandEvent(*w, event);
   else RunSubMode(*w, event);
 }
 
-std::optional<QuestionAnswer> AskFor(TChildForm& window, QuestionAsker asker, const Question& question) {
+std::optional<QuestionAnswer> AskFor(TChildForm& window, QuestionAsker asker, const Question& question,
+                                     AnswerTaker taker) {
   const QuestionTicket ticket(window, asker);
   std::optional<QuestionAnswer> now =
-      AskNowOrLater(question, window.Life(), [ticket](const QuestionAnswer& a) { ticket.Answer(a); });
+      window.link().Ask(window, question, [ticket, taker = std::move(taker)](const QuestionAnswer& a) {
+        if (!taker) ticket.Answer(a);
+        else if (TChildForm* w = ticket.Take()) taker(*w, a);
+      });
   if (now) ticket.Take();  // answered already: nothing is pending
   return now;
 }

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "document/CommandSession.h"
-#include "document/MainWindowLink.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -24,12 +23,12 @@ class TChildForm;
 struct CommandEvent;
 
 /// The answer a kEventAnswer brings (the button, the text typed or the path chosen, the
-/// filter); nullopt for any other event.
+/// filter, the numbers a program dialog confirmed); nullopt for any other event.
 std::optional<QuestionAnswer> AnswerOf(const CommandEvent& event);
-/// The same read as a dialog's answer (MainWindowLink): Ok when accepted, else Cancel.
-std::optional<DialogAnswer> DialogAnswerOf(const CommandEvent& event);
 /// A dialog's OK or Cancel as a question's answer.
 QuestionAnswer AnswerOk(bool ok);
+/// The question of one of the program's dialogs that needs nothing more than its kind.
+Question DialogQuestion(QuestionKind kind);
 
 class QuestionTicket {
  public:
@@ -56,11 +55,17 @@ class QuestionTicket {
   PendingQuestion question_;
 };
 
+/// Where an answer given later goes instead of the asker's event kEventAnswer: the window's
+/// typed input, which makes it the event the value input's or the symbol dialog's answer is.
+using AnswerTaker = std::function<void(TChildForm&, const QuestionAnswer&)>;
+
 /// Puts question to the user for asker in window (the command's current step or the
-/// transparent operation's). A Ui without windows answers at once: the answer is returned and
-/// the asker goes on with it. Else nullopt: the asker returns, and the answer reaches it as
-/// its event kEventAnswer while its ticket holds (QuestionTicket).
-std::optional<QuestionAnswer> AskFor(TChildForm& window, QuestionAsker asker, const Question& question);
+/// transparent operation's), through the window's main window (MainWindowLink::Ask). A main
+/// window without the dialog, or a Ui without windows, answers at once: the answer is returned
+/// and the asker goes on with it. Else nullopt: the asker returns, and the answer reaches it as
+/// its event kEventAnswer (or taker gets it) while its ticket holds (QuestionTicket).
+std::optional<QuestionAnswer> AskFor(TChildForm& window, QuestionAsker asker, const Question& question,
+                                     AnswerTaker taker = {});
 /// AskFor the window's command step.
 inline std::optional<QuestionAnswer> AskStep(TChildForm& window, const Question& question) {
   return AskFor(window, QuestionAsker::CommandStep, question);

@@ -4,12 +4,21 @@
 #include <cmath>
 
 #include "document/ChildForm.h"
+#include "document/QuestionTicket.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "platform/Warning.h"
 
 namespace orvel {
+
+namespace {
+
+/// A chosen symbol path the drawing cannot store.
+constexpr const char* kSymbolPathRefusedText = "シンボルのパスに使用できない文字があります。";
+
+}  // namespace
 
 InputProgramState& TheInputProgramState() {
   static InputProgramState state;
@@ -310,18 +319,50 @@ void WindowInput::ValueInput(const std::string& utf8Text) {
   const std::int32_t flags = w_.inputFlags();
   // A yes/no question takes y and n only: any other key, in any script, does nothing there.
   if (w_.picker().CandidatesPending() || flags == 0 || (flags & (kInputSymbolFile | kInputYesNo))) return;
-  ValueInputAnswered(w_.link().ShowValueInput(w_, utf8Text));
+  AskValueInput(utf8Text);
 }
 
-void WindowInput::ValueInputAnswered(const ValueInputAnswer& answer) {
-  switch (answer.result) {
-    case ValueInputResult::Ok: Route(TypedEvent(w_, kEventTyped, answer.value, answer.text)); break;
-    case ValueInputResult::FileChosen:
-      DispatchCommandEvent(w_, TypedEvent(w_, kEventFileChosen, 0, answer.text));
-      break;
-    case ValueInputResult::Cancel:
-    case ValueInputResult::Later: break;
+void WindowInput::AskValueInput(const std::string& utf8Text) {
+  Question q;
+  q.kind = QuestionKind::ValueInput;
+  q.initialText = utf8Text;
+  AskTyped(q);
+}
+
+void WindowInput::AskTyped(const Question& question) {
+  // The answer goes where its event goes: a value to the transparent operation while one runs
+  // (Route), a chosen symbol file to the command.
+  const QuestionKind kind = question.kind;
+  const bool toOperation = kind == QuestionKind::ValueInput && SubModeRunning();
+  const QuestionAsker asker = toOperation ? QuestionAsker::SubMode : QuestionAsker::CommandStep;
+  const std::optional<QuestionAnswer> now =
+      AskFor(w_, asker, question, [kind](TChildForm& w, const QuestionAnswer& a) { w.input().TypedAnswer(kind, a); });
+  if (now) TypedAnswer(kind, *now);
+}
+
+void WindowInput::TypedAnswer(QuestionKind kind, const QuestionAnswer& answer) {
+  if (kind == QuestionKind::SymbolFile) {
+    if (!answer.Accepted()) return;
+    // The drawing stores the path in Shift-JIS: a path without that form is refused.
+    const std::optional<std::string> path = Utf8ToCp932Exact(answer.text);
+    if (!path) {
+      ShowWarning(kSymbolPathRefusedText);
+      return;
+    }
+    DispatchCommandEvent(w_, TypedEvent(w_, kEventFileChosen, 0, *path));
+    return;
   }
+  if (answer.result == MsgResult::Retry) {
+    // The value input's file button: the symbol-file dialog chooses, and only a chosen file is
+    // an event.
+    Question q;
+    q.kind = QuestionKind::SymbolFile;
+    AskTyped(q);
+    return;
+  }
+  if (!answer.Accepted()) return;
+  if (answer.point) w_.session().cursorPoint = {(*answer.point)[0], (*answer.point)[1]};
+  Route(TypedEvent(w_, kEventTyped, answer.value, answer.text));
 }
 
 void WindowInput::InputMethodCommit(const std::string& utf8Text) {
@@ -355,11 +396,14 @@ void WindowInput::KeyPress(unsigned char ch) {
   const std::string typed = ch == ' ' ? std::string() : Cp932ToUtf8(std::string(1, static_cast<char>(ch)));
   // The key that opened a dialog is the start of what is typed into it.
   if ((flags & kInputSymbolFile) && !Settings.NonSymbolDialog) {
-    ValueInputAnswered(w_.link().ChooseSymbolFile(w_, typed));
+    Question q;
+    q.kind = QuestionKind::SymbolFile;
+    q.initialText = typed;
+    AskTyped(q);
     return;
   }
   if (flags == 0) return;
-  ValueInputAnswered(w_.link().ShowValueInput(w_, typed));
+  AskValueInput(typed);
 }
 
 void WindowInput::Activate() {

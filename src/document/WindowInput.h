@@ -14,6 +14,7 @@
 #include "document/Picking.h"
 #include "document/ViewHistory.h"
 #include "document/MainWindowLink.h"
+#include "platform/Ui.h"
 #include "document/ViewTransform.h"
 
 namespace orvel {
@@ -80,10 +81,13 @@ class WindowInput {
   /// (UTF-8): as the input method's processing key, it opens the value-input dialog, here
   /// holding that text. Ignored at a yes/no question, as other letters are.
   void InputMethodCommit(const std::string& utf8Text);
-  /// The value-input or symbol-file dialog closed: Ok routes event 0 carrying the value and
-  /// text typed, FileChosen dispatches event 7 carrying the path; Cancel changes nothing. The
-  /// main window calls it when it answered Later.
-  void ValueInputAnswered(const ValueInputAnswer& answer);
+  /// The value input with a starting text (UTF-8), asked for the step or transparent operation
+  /// that takes typed input now (a step that offers a text to change asks it so). Its answer,
+  /// at once or when the user closes it, is typed input in its turn: OK routes event 0 carrying
+  /// the number or text typed, or the pair typed as its point (the window's cursor point from
+  /// then on); its file button opens the symbol-file dialog, whose chosen path is event 7;
+  /// Cancel changes nothing.
+  void AskValueInput(const std::string& utf8Text);
   /// Whether the step takes a typed number, pair or text now (the input method may compose).
   bool TakesTypedInput() const;
   void Activate();
@@ -120,6 +124,10 @@ class WindowInput {
   void ViewMovesUnderMouse(int x, int y);
   /// The value-input dialog with a starting text (UTF-8), when the step takes typed input.
   void ValueInput(const std::string& utf8Text);
+  /// Asks question (the value input or the symbol-file dialog) as typed input (AskValueInput).
+  void AskTyped(const Question& question);
+  /// The answer to such a question as the event it makes.
+  void TypedAnswer(QuestionKind kind, const QuestionAnswer& answer);
   void Pan(int dx, int dy);
   void ZoomKey(bool in);
   ViewState CurrentView();

@@ -1,13 +1,12 @@
 // WindowScreen: what the toolkit window under a drawing window provides — focus, the cursor
-// shape and position, showing the window picture again, timers, the Shift key and the grid
-// dialog. The Qt drawing window implements it; the defaults stand for a window without a
-// toolkit (tests, tools): it is the active window, always has the focus, shows nothing, runs
-// timed work at once and cancels the grid dialog.
+// shape and position, showing the window picture again, timers and the Shift key. The Qt
+// drawing window implements it; the defaults stand for a window without a toolkit (tests,
+// tools): it is the active window, always has the focus, shows nothing and runs timed work at
+// once.
 #pragma once
 
 #include <functional>
 
-#include "document/GridDialogRules.h"
 #include "document/Picking.h"
 
 namespace orvel {
@@ -28,12 +27,6 @@ class WindowScreen {
   virtual void ScheduleAfter(int milliseconds, std::function<void()> fn) { fn(); }
   /// Whether Shift is held at this moment.
   virtual bool ShiftHeld() const { return false; }
-  /// Opens the grid dialog on setting at the mouse cursor and returns at once; whenDone gets
-  /// the setting OK accepted, or nullopt when cancelled, when the dialog closes. false, and
-  /// whenDone never runs, when no dialog opened.
-  virtual bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) {
-    return false;
-  }
   /// Drops the key messages still queued for the window.
   virtual void DiscardQueuedKeys() {}
   /// Moves the mouse pointer to client pixel (x, y) of the window.

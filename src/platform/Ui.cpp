@@ -48,6 +48,16 @@ Ui* g_installed = nullptr;
 
 }  // namespace
 
+bool IsProgramDialog(QuestionKind kind) {
+  switch (kind) {
+    case QuestionKind::Message:
+    case QuestionKind::Text:
+    case QuestionKind::OpenFile:
+    case QuestionKind::SaveFile: return false;
+    default: return true;
+  }
+}
+
 void Ui::Ask(const Question& question, AskerWatch asker, AnswerHandler then) {
   // The one place an answer meets its asker: whatever the Ui, an asker that went gets nothing.
   Put(question, [asker = std::move(asker), then = std::move(then)](const QuestionAnswer& a) {
@@ -62,6 +72,7 @@ void Ui::Put(const Question& q, AnswerHandler then) {
       a.result = MessageAnswer(q);
       break;
     case QuestionKind::Text: break;  // cancelled: no text to answer with
+    default: break;  // the program's dialogs belong to its main window: cancelled here
     case QuestionKind::OpenFile:
       if (std::optional<std::string> path = OpenFileDialog(q.file)) {
         a.result = MsgResult::Ok;

@@ -7,6 +7,7 @@
 // answer reaches the asker only while that life holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,8 +54,36 @@ struct FileChoice {
 };
 
 /// A question put to the user: a message box with its buttons, a one-line text (its prompt in
-/// text, its starting text in initialText), or a file to open or save.
-enum class QuestionKind { Message, Text, OpenFile, SaveFile };
+/// text, its starting text in initialText), a file to open or save, or one of the program's
+/// own dialogs, which its main window shows (a drawing window's steps ask them through it,
+/// MainWindowLink::Ask) and a Ui without that main window cancels.
+enum class QuestionKind {
+  Message, Text, OpenFile, SaveFile,
+  /// The value input, its starting text (UTF-8) in initialText: Ok with what was typed (the
+  /// number, the text in CP932, the pair as point), Retry for its file button.
+  ValueInput,
+  /// The symbol-file dialog, its file name starting with initialText: Ok with the path.
+  SymbolFile,
+  /// The CUT and MILL start dialogs: on Ok the post is loaded and its condition (CUT), or the
+  /// material and the work thickness (MILL), are in the run record.
+  CutPost, MillPost,
+  /// The process confirmation of the process named in text (CP932, as the post names it): Ok
+  /// with the R of each of its steps, then the Z of each, in values.
+  ProcessInfo,
+  /// The tool conditions of tool (0-based), depth and mode: Ok with the confirmed rapid Z,
+  /// finish allowance, end Z, XY step and Z step in values.
+  MillInfo,
+  /// The dimension text editor on entity: on Ok the texts are written back.
+  DimensionEdit,
+  /// The grid dialog on the asking window's grid: Ok with the pitch and whether the grid is
+  /// shown (1 or 0) in values.
+  Grid,
+  /// The page manager over the asking window: Ok when it closes.
+  PageManager,
+};
+
+/// Whether a question kind is one of the program's own dialogs.
+bool IsProgramDialog(QuestionKind kind);
 
 struct Question {
   QuestionKind kind = QuestionKind::Message;
@@ -64,14 +93,25 @@ struct Question {
   MsgButtons buttons = MsgButtons::Ok;
   std::string initialText;
   FileDialogRequest file;
+  /// What a program dialog opens on: the entity edited, the tool, the depth and the mode.
+  std::int32_t entity = -1;
+  int tool = 0;
+  double depth = 0;
+  int mode = 0;
 };
 
 /// The user's answer: the button (a text or file question answers Ok or Cancel), the text typed
-/// or the path chosen, and the filter a save dialog left selected.
+/// or the path chosen, the filter a save dialog left selected, and what a program dialog gives.
 struct QuestionAnswer {
   MsgResult result = MsgResult::Cancel;
   std::string text;
   int filterIndex = 1;
+  /// The value input's number (0 for a text or a pair) and its pair (mm, X and Y, the local
+  /// origin added unless the step asks for absolute input).
+  double value = 0;
+  std::optional<std::array<double, 2>> point;
+  /// The numbers a program dialog confirmed, in the order its question kind names them.
+  std::vector<double> values;
   bool Accepted() const { return result == MsgResult::Ok || result == MsgResult::Yes; }
 };
 

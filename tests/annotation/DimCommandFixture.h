@@ -20,22 +20,23 @@
 namespace orvel::test {
 
 /// A main window whose DimSetCenterBtn the test presses, and whose dimension editor it plays:
-/// answered at once, or, while later is set, Later with the question kept for the test.
+/// answered at once, or, while later is set, with the question's handler kept for the test.
 struct DimLink : ScriptedLink {
   bool DimSetCenterDown() const override { return centred; }
-  DialogAnswer EditDimension(TChildForm& form, std::int32_t entity) override {
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind != QuestionKind::DimensionEdit) return ScriptedLink::Ask(form, q, std::move(then));
     ++editorShown;
     if (later) {
-      question.emplace(form, QuestionAsker::CommandStep);
-      return DialogAnswer::Later;
+      question = std::move(then);
+      return std::nullopt;
     }
-    return editor && editor(form, entity) ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return AnswerOk(editor && editor(form, q.entity));
   }
   bool centred = false;
   int editorShown = 0;
   std::function<bool(TChildForm&, std::int32_t)> editor;
   bool later = false;
-  std::optional<QuestionTicket> question;
+  AnswerHandler question;
 };
 
 class DimCommandTest : public WindowTest {

@@ -153,14 +153,14 @@ TEST_F(DimensionEditCommandTest, AnEditAnsweredLaterRedrawsWhenTheEditorCloses) 
   r.FormShow(drawing(), dim);
   r.FitClick(FitZone::H7);
   ASSERT_TRUE(r.OkBtnClick(*window));
-  link.question->Answer(AnswerOk(true));
+  link.question(AnswerOk(true));
   EXPECT_EQ(Text(dim, 10), "25H7");
   EXPECT_TRUE(drawing().State(dim).Has(EntityState::kDrawn));
   EXPECT_EQ(Step(), 1);
   // Cancelled later: nothing is drawn and the command starts anew.
   Pick(dim, 10, 10);
   drawing().State(dim).Set(EntityState::kDrawn, false);
-  link.question->Answer(AnswerOk(false));
+  link.question(AnswerOk(false));
   EXPECT_FALSE(drawing().State(dim).Has(EntityState::kDrawn));
   EXPECT_EQ(Step(), 1);
 }

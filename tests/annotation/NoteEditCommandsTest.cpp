@@ -131,7 +131,7 @@ TEST_F(NoteEditCommandsTest, SizeChangeTakesTheCurrentTextSizePickByPick) {
 // old index (replacing the string in place left undo with nothing to bring back).
 TEST_F(NoteEditCommandsTest, TextChangeShowsTheOldTextAndUndoesToIt) {
   Start(0x509);
-  headless->link.valueAnswers = {ValueInputResult::Ok};
+  headless->link.valueAnswers = {test::ScriptedLink::ValueAnswer::Ok};
   headless->link.typedText = "NEW";
   Pick(1);
   ASSERT_EQ(headless->link.valueTexts.size(), 1u);
@@ -148,11 +148,14 @@ TEST_F(NoteEditCommandsTest, TextChangeShowsTheOldTextAndUndoesToIt) {
 // other input (the step read the window's last typed text instead of its event's).
 TEST_F(NoteEditCommandsTest, TextChangeTakesTheTextOfItsEvent) {
   Start(0x509);
-  headless->link.valueAnswers = {ValueInputResult::Later};
+  headless->link.valueAnswers = {test::ScriptedLink::ValueAnswer::Later};
   Pick(1);
   ASSERT_EQ(session().step, 2);
   window->input().MouseMove({}, 5, 5, false);
-  window->input().ValueInputAnswered({ValueInputResult::Ok, 0, "NEW"});
+  QuestionAnswer typed;
+  typed.result = MsgResult::Ok;
+  typed.text = "NEW";
+  headless->link.CloseValueInput(typed);
   EXPECT_EQ(PoolText(1, 4), "NEW");
   EXPECT_EQ(session().step, 1);
 }
@@ -176,7 +179,7 @@ TEST_F(NoteEditCommandsTest, TextChangeChecksTheNewText) {
     const int word = c.entity == 3 ? 5 : 4;
     const std::string old = PoolText(c.entity, word);
     Start(0x509);
-    headless->link.valueAnswers = {ValueInputResult::Ok};
+    headless->link.valueAnswers = {test::ScriptedLink::ValueAnswer::Ok};
     headless->link.typedText = c.text;
     Pick(c.entity);
     if (c.message) {
@@ -190,7 +193,7 @@ TEST_F(NoteEditCommandsTest, TextChangeChecksTheNewText) {
   // Cancelling the dialog changes nothing.
   const int groups = UndoGroups();
   Start(0x509);
-  headless->link.valueAnswers = {ValueInputResult::Cancel};
+  headless->link.valueAnswers = {test::ScriptedLink::ValueAnswer::Cancel};
   Pick(0);
   EXPECT_EQ(PoolText(0, 4), "NOTE");
   EXPECT_EQ(UndoGroups(), groups);

@@ -119,6 +119,17 @@ TEST_F(SymbolCommandsTest, APickedReferenceGivesItsNameAndAChosenFileItsPathInsi
 // the dialog's was, whether the answer comes at once or later, after other events; Cancel, a
 // path without a Shift-JIS form, or an answer after the command started anew gives nothing.
 TEST_F(SymbolCommandsTest, TheSymbolFileQuestionGivesTheChosenFileAsTheStepsEventAtOnceOrLater) {
+  // The main window puts its symbol dialog to the program's Ui, as the program's own does
+  // without its dialogs.
+  struct SymbolDialogLink : test::ScriptedLink {
+    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::SymbolFile) return test::ScriptedLink::Ask(form, q, std::move(then));
+      return AskNowOrLater(FileQuestion(SymbolFileRequest(q.initialText), false), form.Life(), std::move(then));
+    }
+  } link;
+  window->SetMainWindow(&link);
+  const bool nonSymbolDialog = Settings.NonSymbolDialog;
+  Settings.NonSymbolDialog = false;
   WriteSymbol("Parts/nut.qms", {Line(0, 0, 1, 0)});
   const std::string nut = (symbols / "Parts" / "nut.qms").string();
   const struct {
@@ -143,7 +154,7 @@ TEST_F(SymbolCommandsTest, TheSymbolFileQuestionGivesTheChosenFileAsTheStepsEven
     if (!c.later) ui.fileAnswers.push_back(c.button == MsgResult::Ok ? std::optional(c.path) : std::nullopt);
     Start(0x300);
     symbolUnit().name.clear();
-    window->input().ValueInputAnswered(AskSymbolFile(*window, "n"));
+    window->input().KeyPress('n');
     if (c.later) {
       ASSERT_EQ(ui.pending.size(), 1u);
       const Question& q = ui.pending.front().first;
@@ -161,6 +172,8 @@ TEST_F(SymbolCommandsTest, TheSymbolFileQuestionGivesTheChosenFileAsTheStepsEven
     EXPECT_EQ(session().step, c.taken ? 2 : 1);
     EXPECT_EQ(symbolUnit().name, c.taken ? "PARTS/NUT.QMS" : "");
   }
+  Settings.NonSymbolDialog = nonSymbolDialog;
+  window->SetMainWindow(&headless->link);
 }
 
 // A reference must never be stored without its name: a full text pool refuses the placement

@@ -270,8 +270,7 @@ TEST_F(PagesQt, TypedPairGetsTheLocalOrigin) {
   EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kPairInputCaption));
   Answer(w->InputDlg()->ComboBox(), "10,10");
   ASSERT_EQ(outcome, TInputDlg::kOk);
-  EXPECT_DOUBLE_EQ(f.session().cursorPoint.x, 15);
-  EXPECT_DOUBLE_EQ(f.session().cursorPoint.y, 15);
+  EXPECT_EQ(w->InputDlg()->Answer().point, (std::array<double, 2>{15, 15}));
 }
 
 TEST_F(PagesQt, PageListFollowsTheActiveDrawing) {

@@ -123,71 +123,69 @@ TEST(HalfWidth, FullWidthDigitsSignsAndCommaBecomeAscii) {
 
 class ValueInputEnterTest : public ::testing::Test {
  protected:
-  CommandSession rs;
   LocalOrigin origin;
+  /// The pair an answer carries (nullopt: none).
+  static std::optional<std::array<double, 2>> PointOf(const ValueInputStep& s) { return s.answer.point; }
 };
 
 TEST_F(ValueInputEnterTest, EvaluatedNumberIsShownThenConfirmed) {
-  ValueInputStep s = ValueInputEnter("d10+2", kNumber, origin, rs);
+  ValueInputStep s = ValueInputEnter("d10+2", kNumber, origin);
   ASSERT_EQ(s.action, ValueInputStep::Action::ShowText);
   EXPECT_EQ(s.text, "12.0000000000");
-  EXPECT_EQ(s.answer.result, ValueInputResult::Cancel) << "no answer while the dialog stays";
-  s = ValueInputEnter(s.text, kNumber, origin, rs);
+  EXPECT_EQ(s.answer.result, MsgResult::Cancel) << "no answer while the dialog stays";
+  s = ValueInputEnter(s.text, kNumber, origin);
   ASSERT_EQ(s.action, ValueInputStep::Action::Close);
-  EXPECT_EQ(s.answer.result, ValueInputResult::Ok);
+  EXPECT_EQ(s.answer.result, MsgResult::Ok);
   EXPECT_DOUBLE_EQ(s.answer.value, 12);  // not halved again
   EXPECT_EQ(s.answer.text, "12.0000000000");
 }
 
 TEST_F(ValueInputEnterTest, LocalOriginIsAddedUnlessAbsolute) {
   origin = {true, 5, 5};
-  ASSERT_EQ(ValueInputEnter("10,10", kPair, origin, rs).action, ValueInputStep::Action::Close);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 15);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.y, 15);
-  ASSERT_EQ(ValueInputEnter("10,10", kPair | kInputAbsolutePair, origin, rs).action,
-            ValueInputStep::Action::Close);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 10);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.y, 10);
+  const ValueInputStep relative = ValueInputEnter("10,10", kPair, origin);
+  ASSERT_EQ(relative.action, ValueInputStep::Action::Close);
+  EXPECT_EQ(PointOf(relative), (std::array<double, 2>{15, 15}));
+  const ValueInputStep absolute = ValueInputEnter("10,10", kPair | kInputAbsolutePair, origin);
+  ASSERT_EQ(absolute.action, ValueInputStep::Action::Close);
+  EXPECT_EQ(PointOf(absolute), (std::array<double, 2>{10, 10}));
 }
 
-// A number is the answer's only and leaves the cursor point where the mouse left it (and is
-// never shifted by the local origin); a pair is the cursor point and answers no number.
+// A number is the answer's value alone and carries no point, so the cursor point stays where
+// the mouse left it (and it is never shifted by the local origin); a pair is the answer's point
+// and answers no number.
 TEST_F(ValueInputEnterTest, EachKindWritesOnlyItsOwnPlace) {
   origin = {true, 5, 5};
   struct Case {
     const char* text;
     std::int32_t flags;
     double typedValue;
-    double x, y;
+    std::optional<std::array<double, 2>> point;
   };
   const Case cases[] = {
-      {"7", kNumber, 7, 1, 2},
-      {"d8", kNumber | kPair, 4, 1, 2},  // the number wins when both are asked
-      {"10,20", kPair, 0, 15, 25},
-      {"10,20", kPair | kInputAbsolutePair, 0, 10, 20},
+      {"7", kNumber, 7, std::nullopt},
+      {"d8", kNumber | kPair, 4, std::nullopt},  // the number wins when both are asked
+      {"10,20", kPair, 0, std::array<double, 2>{15, 25}},
+      {"10,20", kPair | kInputAbsolutePair, 0, std::array<double, 2>{10, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    rs.cursorPoint = {1, 2};
-    const ValueInputStep s = ValueInputEnter(c.text, c.flags, origin, rs);
+    const ValueInputStep s = ValueInputEnter(c.text, c.flags, origin);
     ASSERT_EQ(s.action, ValueInputStep::Action::Close);
     EXPECT_DOUBLE_EQ(s.answer.value, c.typedValue);
-    EXPECT_DOUBLE_EQ(rs.cursorPoint.x, c.x);
-    EXPECT_DOUBLE_EQ(rs.cursorPoint.y, c.y);
+    EXPECT_EQ(PointOf(s), c.point);
   }
 }
 
 TEST_F(ValueInputEnterTest, FullWidthPairIsAccepted) {
-  const ValueInputStep s = ValueInputEnter(Utf8ToCp932("１０，２０"), kPair, origin, rs);
+  const ValueInputStep s = ValueInputEnter(Utf8ToCp932("１０，２０"), kPair, origin);
   ASSERT_EQ(s.action, ValueInputStep::Action::Close);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 10);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.y, 20);
+  EXPECT_EQ(PointOf(s), (std::array<double, 2>{10, 20}));
   EXPECT_EQ(s.answer.text, "10,20");
 }
 
 TEST_F(ValueInputEnterTest, TextStaysAsTyped) {
   const std::string text = Utf8ToCp932("Ｍ１０　タップ");
-  const ValueInputStep s = ValueInputEnter(text, kInputText, origin, rs);
+  const ValueInputStep s = ValueInputEnter(text, kInputText, origin);
   ASSERT_EQ(s.action, ValueInputStep::Action::Close);
   EXPECT_EQ(s.answer.text, text);
 }
@@ -207,11 +205,11 @@ TEST_F(ValueInputEnterTest, DesktopTextIsStoredAsCp932OrRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
-    const ValueInputStep s = ValueInputEnterUtf8(c.utf8, kInputText, origin, rs);
+    const ValueInputStep s = ValueInputEnterUtf8(c.utf8, kInputText, origin);
     if (c.stored.empty()) {
       EXPECT_EQ(s.action, ValueInputStep::Action::Stay);
       EXPECT_EQ(s.error, kUnconvertibleText);
-      EXPECT_EQ(s.answer.result, ValueInputResult::Cancel);
+      EXPECT_EQ(s.answer.result, MsgResult::Cancel);
     } else {
       EXPECT_EQ(s.action, ValueInputStep::Action::Close);
       EXPECT_EQ(s.answer.text, c.stored);
@@ -220,14 +218,13 @@ TEST_F(ValueInputEnterTest, DesktopTextIsStoredAsCp932OrRefused) {
 }
 
 TEST_F(ValueInputEnterTest, RefusalAnswersNothingAndNamesTheFault) {
-  rs.cursorPoint = {1, 2};
-  const ValueInputStep s = ValueInputEnter("100000.1,1", kPair, origin, rs);
+  const ValueInputStep s = ValueInputEnter("100000.1,1", kPair, origin);
   EXPECT_EQ(s.action, ValueInputStep::Action::Stay);
   EXPECT_EQ(s.error, kValueTooLargeText);
-  EXPECT_EQ(s.answer.result, ValueInputResult::Cancel);
-  EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 1);
-  EXPECT_EQ(ValueInputEnter("100000.1", kNumber, origin, rs).answer.result, ValueInputResult::Cancel);
-  EXPECT_EQ(ValueInputEnter(std::string(kMaxInputTextLength + 1, 'a'), kInputText, origin, rs).error,
+  EXPECT_EQ(s.answer.result, MsgResult::Cancel);
+  EXPECT_FALSE(PointOf(s));
+  EXPECT_EQ(ValueInputEnter("100000.1", kNumber, origin).answer.result, MsgResult::Cancel);
+  EXPECT_EQ(ValueInputEnter(std::string(kMaxInputTextLength + 1, 'a'), kInputText, origin).error,
             kValueTooLargeText);
 }
 

@@ -28,19 +28,24 @@
 namespace orvel::test {
 
 struct CutLink : ReportLink {
-  DialogAnswer ChooseCutPost(TChildForm& form) override {
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind != QuestionKind::CutPost) return ReportLink::Ask(form, q, std::move(then));
     ++startDialogs;
-    return Answer(form, chosen);
+    return Answer(AnswerOk(chosen), std::move(then));
   }
-  /// A dialog's answer: at once, or, while later is set, Later with the question kept for the
-  /// test to answer as the main window does when the dialog closes.
-  DialogAnswer Answer(TChildForm& form, bool ok) {
-    if (!later) return ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
-    question.emplace(form, QuestionAsker::CommandStep);
-    return DialogAnswer::Later;
+  /// A dialog's answer: at once, or, while later is set, kept with the question's handler in
+  /// question for the test to give as the main window does when the dialog closes (Close).
+  std::optional<QuestionAnswer> Answer(QuestionAnswer answer, AnswerHandler then) {
+    if (!later) return answer;
+    question = std::move(then);
+    held = std::move(answer);
+    return std::nullopt;
   }
+  /// The dialog kept closes: OK gives the answer it would have given at once, else Cancel.
+  void Close(bool ok) { question(ok ? held : AnswerOk(false)); }
   bool later = false;
-  std::optional<QuestionTicket> question;
+  AnswerHandler question;
+  QuestionAnswer held;
   void CamRunChanged(int mode) override {
     camMode = mode;
     modes.push_back(mode);

@@ -248,39 +248,36 @@ TEST_F(MillDialogsQt, TheToolConditionEditsFollowTheModeAndTheEndZ) {
   EXPECT_EQ(dlg->Rules().MillInfoEndZ, -31);
 }
 
-// The milling commands ask the tool conditions in the program's dialog, shown inside the main
-// window: the step gets its answer when the dialog closes, and by then what OK confirmed is
-// where the writers read it; Cancel answers no and confirms nothing.
-TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
+// The milling commands' tool-condition question is shown in the program's dialog, inside the
+// main window: the answer comes when the dialog closes and carries what OK confirmed; Cancel
+// answers no and confirms nothing.
+TEST_F(MillDialogsQt, TheToolConditionQuestionIsAnsweredWithWhatTheDialogConfirmed) {
   ToolRecord& mill = TheMillPost().tools[4];
   mill.ToolType = 8;
   mill.diameter = 10;
   mill.effectiveLength = 30;
   mill.zStep = 5;
   window->show();
-  test::RecordingCommand command;
-  test::HeadlessWindow w;
-  w.form.session().commandCode = test::RecordingCommand::kCode;
-  ASSERT_TRUE(w.Create());
   TMillInfoDlg* dlg = dialogs->infoDlg;
-  ContourList contours;  // the dialog reads no contour
-  MillJob job = ProgramMillJob(contours);
-  job.tool.values = {};
-  ASSERT_EQ(AskMillInfo(w.form, job, 4, 10, kMillInfoLineSteps), DialogAnswer::Later);
+  std::vector<QuestionAnswer> answers;
+  const auto answered = [&answers](const QuestionAnswer& a) { answers.push_back(a); };
+  ASSERT_EQ(dialogs->AskInfo(MillInfoQuestion(4, 10, kMillInfoLineSteps), answered, nullptr), std::nullopt);
   ASSERT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->window(), window.get());
-  EXPECT_TRUE(command.events.empty());
+  EXPECT_TRUE(answers.empty());
   dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));
   dlg->OkBtnClick();
-  EXPECT_EQ(command.events, std::vector<int>{kEventAnswer});
-  EXPECT_EQ(job.tool.values.zStep, 2.5);
-  EXPECT_EQ(job.tool.values.endZ, -10);
-  job.tool.values.zStep = 0;
-  ASSERT_EQ(AskMillInfo(w.form, job, 4, 10, kMillInfoLineSteps), DialogAnswer::Later);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].result, MsgResult::Ok);
+  const std::optional<MillInfoValues> confirmed = MillInfoValuesOf(answers[0]);
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ(confirmed->zStep, 2.5);
+  EXPECT_EQ(confirmed->endZ, -10);
+  ASSERT_EQ(dialogs->AskInfo(MillInfoQuestion(4, 10, kMillInfoLineSteps), answered, nullptr), std::nullopt);
   dlg->reject();
-  EXPECT_EQ(command.events, (std::vector<int>{kEventAnswer, kEventAnswer}));
-  EXPECT_EQ(command.typed, (std::vector<double>{static_cast<double>(MsgResult::Ok), static_cast<double>(MsgResult::Cancel)}));
-  EXPECT_EQ(job.tool.values.zStep, 0);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1].result, MsgResult::Cancel);
+  EXPECT_FALSE(MillInfoValuesOf(answers[1]));
 }
 
 // The post editor opens inside the main window after its open dialog, also for a new name

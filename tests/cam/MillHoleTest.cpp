@@ -61,11 +61,11 @@ TEST_F(MillHoleTest, AConfirmationAnsweredLaterGoesOnWhenItCloses) {
   TypeValue(-5);
   EXPECT_EQ(w->session().step, 2);
   ASSERT_TRUE(mill.question);
-  mill.question->Answer(AnswerOk(false));
+  mill.Close(false);
   EXPECT_EQ(w->session().step, 2);
   TypeValue(-5);
   EXPECT_EQ(Prompt(), "加工深さを入力して下さい。");
-  mill.question->Answer(AnswerOk(true));
+  mill.Close(true);
   EXPECT_EQ(w->session().step, 3);
   EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
   Point(10, 0);

@@ -374,27 +374,19 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
 // the command starts again at the tool number; OK, with its values where the writers read
 // them, asks for the first point, and the path is milled with the confirmed Z step.
 TEST_F(MillLinePocket, AToolConditionAnsweredLaterGoesOnWhenItCloses) {
-  std::optional<QuestionTicket> question;
-  MillInfoValues* confirmed = nullptr;
-  SetMillInfoAsk([&question, &confirmed](TChildForm& window, int, double, int, MillInfoValues& values) {
-    question.emplace(window, QuestionAsker::CommandStep);
-    confirmed = &values;
-    return DialogAnswer::Later;
-  }, this);
+  mill.later = true;
   Begin(kMouseMill, 1, 5);
   EXPECT_EQ(w->session().step, 2);
-  ASSERT_TRUE(question);
-  question->Answer(AnswerOk(false));
+  ASSERT_TRUE(mill.question);
+  mill.Close(false);
   EXPECT_EQ(w->session().step, 1);
   Begin(kMouseMill, 1, 5);
-  ASSERT_NE(confirmed, nullptr);
   MillInfoEditor info(TheMillPost(), TheCamRunState());
   info.ShowMillInfo(0, 5, kMillInfoLineSteps);
   info.form.zStep.text = "2.5";
   ASSERT_TRUE(info.OkBtnClick());
-  *confirmed = info.Confirmed();
-  question->Answer(AnswerOk(true));
-  ResetMillInfoAsk(this);
+  mill.later = false;
+  mill.question(info.ConfirmedAnswer());
   ASSERT_EQ(w->session().step, 3);
   EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工座標[1]を入力 して下さい。");
   Point(10, 10);

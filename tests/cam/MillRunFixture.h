@@ -15,6 +15,7 @@
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/MillHole.h"
+#include "cam/MillInfoRules.h"
 #include "cam/MillPostFile.h"
 #include "cam/ProcessInfoRules.h"
 #include "cam/MillRun.h"
@@ -26,14 +27,21 @@
 namespace orvel::test {
 
 struct MillLink : CutLink {
-  DialogAnswer ChooseMillPost(TChildForm& form) override {
-    ++startDialogs;
-    return Answer(form, chosen);
-  }
-  DialogAnswer ConfirmProcess(TChildForm& form, const std::string& name, int& index,
-                              ProcessInfoForm& confirmed) override {
-    ++confirmations;
-    return Answer(form, confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed));
+  /// The MILL start dialog answers chosen; the process confirmation and the tool conditions
+  /// are taken with the values they show, as OK would (the confirmation cancelled unless
+  /// confirm).
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    switch (q.kind) {
+      case QuestionKind::MillPost:
+        ++startDialogs;
+        return Answer(AnswerOk(chosen), std::move(then));
+      case QuestionKind::ProcessInfo:
+        ++confirmations;
+        return Answer(confirm ? ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), q.text) : AnswerOk(false),
+                      std::move(then));
+      case QuestionKind::MillInfo: return Answer(MillInfoAsShown(TheMillPost(), TheCamRunState(), q), std::move(then));
+      default: return CutLink::Ask(form, q, std::move(then));
+    }
   }
   bool confirm = true;
   int confirmations = 0;

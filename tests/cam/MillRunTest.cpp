@@ -144,11 +144,11 @@ TEST_F(MillRunTest, AStartDialogAnsweredLaterGoesOnWhenItCloses) {
   StartCommand(*w, kMillStart);
   ASSERT_TRUE(mill.question);
   EXPECT_TRUE(mill.modes.empty());
-  mill.question->Answer(AnswerOk(false));
+  mill.Close(false);
   EXPECT_EQ(mill.modes, (std::vector<int>{kCamNone}));
   EXPECT_EQ(w->session().commandCode, kIdleCommand);
   StartCommand(*w, kMillStart);
-  mill.question->Answer(AnswerOk(true));
+  mill.Close(true);
   EXPECT_EQ(ui.panels[0], "加工原点を入力して下さい。");
   Point(0, 0);
   EXPECT_EQ(TheCamRunState().CamMode, kCamMill);

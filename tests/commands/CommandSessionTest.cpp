@@ -29,7 +29,7 @@ void RightClickAt(TChildForm& form, double x, double y) {
 
 /// A number typed into that window's value input and confirmed.
 void TypeAt(HeadlessWindow& window, double value) {
-  window.link.valueAnswers.push_back(ValueInputResult::Ok);
+  window.link.valueAnswers.push_back(test::ScriptedLink::ValueAnswer::Ok);
   window.link.typedValue = value;
   window.form.input().KeyDown(InputKey::Kanji, {});
 }

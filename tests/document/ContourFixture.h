@@ -93,7 +93,7 @@ class ContourWindowTest : public WindowTest {
   void Key(InputKey key) { w->input().KeyDown(key, {}); }
   /// A typed number confirmed in the value input.
   void Type(double value) {
-    link.valueAnswers.push_back(ValueInputResult::Ok);
+    link.valueAnswers.push_back(ScriptedLink::ValueAnswer::Ok);
     link.typedValue = value;
     w->input().KeyDown(InputKey::Kanji, {});
   }

@@ -250,17 +250,17 @@ TEST_F(DrawingWindowTest, TheLocalOriginTakesARightClickAndShowsItsTool) {
 }
 
 TEST_F(DrawingWindowTest, TheGridOperationShowsTheDialogAndTakesItsAnswer) {
-  screen().gridAnswer = GridSetting{5.0, true};
+  link().gridAnswer = GridSetting{5.0, true};
   EnterSubMode(form(), kSubModeGrid);
-  ASSERT_TRUE(screen().shownGrid.has_value());
-  EXPECT_DOUBLE_EQ(screen().shownGrid->pitch, 1.0);
-  EXPECT_FALSE(screen().shownGrid->shown);
+  ASSERT_TRUE(link().shownGrid.has_value());
+  EXPECT_DOUBLE_EQ(link().shownGrid->pitch, 1.0);
+  EXPECT_FALSE(link().shownGrid->shown);
   EXPECT_DOUBLE_EQ(window->transform().gridPitch, 5.0);
   EXPECT_TRUE(window->view().gridShown);
   EXPECT_EQ(ui.panels[kPanelGrid], "G 5");
   EXPECT_EQ(form().session().subModeCode, kSubModeNone);
 
-  screen().gridAnswer.reset();  // Cancel
+  link().gridAnswer.reset();  // Cancel
   EnterSubMode(form(), kSubModeGrid);
   EXPECT_DOUBLE_EQ(window->transform().gridPitch, 5.0);
   EXPECT_EQ(form().session().subModeCode, kSubModeNone);
@@ -274,7 +274,7 @@ TEST_F(DrawingWindowTest, TheGridOperationShowsTheDialogAndTakesItsAnswer) {
 // sets and shows the grid and its Cancel leaves it; an answer after the operation was left, or
 // after another began, changes nothing.
 TEST_F(DrawingWindowTest, TheGridOperationWaitsForItsDialogsLaterAnswer) {
-  screen().gridLater = true;
+  link().gridLater = true;
   const struct {
     const char* name;
     std::optional<GridSetting> answer;
@@ -287,9 +287,9 @@ TEST_F(DrawingWindowTest, TheGridOperationWaitsForItsDialogsLaterAnswer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    screen().gridPending = nullptr;
+    link().gridPending = nullptr;
     EnterSubMode(form(), kSubModeGrid);
-    ASSERT_TRUE(screen().gridPending);
+    ASSERT_TRUE(link().gridPending);
     EXPECT_EQ(form().session().subModeCode, kSubModeGrid);
     const int beeps = ui.beeps;
     const double before = window->transform().gridPitch;
@@ -300,7 +300,7 @@ TEST_F(DrawingWindowTest, TheGridOperationWaitsForItsDialogsLaterAnswer) {
       LeaveSubMode(form());
       EnterSubMode(form(), kSubModeZoomWindow);
     }
-    screen().gridPending(c.answer);
+    link().gridPending(c.answer);
     EXPECT_DOUBLE_EQ(window->transform().gridPitch, c.leftMeanwhile ? before : c.pitch);
     EXPECT_EQ(form().session().subModeCode, c.leftMeanwhile ? kSubModeZoomWindow : kSubModeNone);
     if (c.leftMeanwhile) LeaveSubMode(form());

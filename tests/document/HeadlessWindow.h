@@ -1,12 +1,14 @@
 // A real drawing window for the tests: TChildForm on recording canvases, with a scripted
-// screen (focus, cursor, repaints, timers, grid dialog answers) and a scripted main window
-// (value-input answers, run states, quick tools), each recording what it was asked. A
+// screen (focus, cursor, repaints, timers) and a scripted main window (value-input,
+// symbol-dialog and grid-dialog answers, run states, quick tools), each recording what it was
+// asked. A
 // recording step function stands in for a command: it declares the pick mask and input flags
 // the test sets and records every event with the point and value it carries.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
 #include "platform/headless/RecordingCanvas.h"
 
@@ -32,14 +35,6 @@ struct ScriptedScreen : WindowScreen {
     scheduled.push_back(std::move(fn));
   }
   bool ShiftHeld() const override { return shift; }
-  /// The grid dialog answers gridAnswer (nullopt: Cancel) at once, or with gridLater keeps
-  /// its answer in gridPending for the test to give.
-  bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) override {
-    shownGrid = setting;
-    if (gridLater) gridPending = std::move(whenDone);
-    else whenDone(gridAnswer);
-    return true;
-  }
   void DiscardQueuedKeys() override { ++discards; }
   void MovePointer(int x, int y) override { pointer = {x, y}; }
   /// Runs the timed work due, as the timers would.
@@ -57,10 +52,6 @@ struct ScriptedScreen : WindowScreen {
   CursorShape cursor = CursorShape::Default;
   std::vector<int> delays;
   std::vector<std::function<void()>> scheduled;
-  std::optional<GridSetting> gridAnswer;
-  std::optional<GridSetting> shownGrid;
-  bool gridLater = false;
-  std::function<void(std::optional<GridSetting>)> gridPending;
   std::optional<std::pair<int, int>> pointer;
 };
 
@@ -77,33 +68,76 @@ struct ScriptedLink : MainWindowLink {
   void StopScript() override { ++scriptStops; }
   void OpenHelp() override { ++helps; }
   bool ValueInputActive() const override { return valueDialogActive; }
-  /// Answers with the front of valueAnswers (Cancel when empty); an Ok answer carries
-  /// typedValue as the typed number and typedText as the typed text.
-  ValueInputAnswer ShowValueInput(TChildForm& form, const std::string& text) override {
-    valueTexts.push_back(text);
-    if (valueAnswers.empty()) return {};
-    const ValueInputResult r = valueAnswers.front();
+  /// How the value input answers: OK with typedValue, typedText and typedPoint, Cancel, its
+  /// file button (Retry), or later, by the test through CloseValueInput.
+  enum class ValueAnswer { Ok, Cancel, FileButton, Later };
+  /// The value input answers with the front of valueAnswers (Cancel when empty); the
+  /// symbol-file dialog with symbolPath when symbolChosen, else Cancel. Other questions go to
+  /// the program's Ui.
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind == QuestionKind::Grid) {
+      shownGrid = form.Grid();
+      const auto answer = [](const std::optional<GridSetting>& chosen) {
+        return chosen ? GridAnswer(*chosen) : AnswerOk(false);
+      };
+      if (!gridLater) return answer(gridAnswer);
+      gridPending = [then = std::move(then), answer](std::optional<GridSetting> chosen) { then(answer(chosen)); };
+      return std::nullopt;
+    }
+    if (q.kind == QuestionKind::SymbolFile) {
+      ++symbolDialogs;
+      symbolNames.push_back(q.initialText);
+      QuestionAnswer a;
+      if (symbolChosen) {
+        a.result = MsgResult::Ok;
+        a.text = symbolPath;
+      }
+      return a;
+    }
+    if (q.kind != QuestionKind::ValueInput) return MainWindowLink::Ask(form, q, std::move(then));
+    valueTexts.push_back(q.initialText);
+    if (valueAnswers.empty()) return QuestionAnswer{};
+    const ValueAnswer r = valueAnswers.front();
     valueAnswers.pop_front();
-    if (r == ValueInputResult::Ok) return {r, typedValue, typedText.value_or(std::string())};
-    return {r};
+    if (r == ValueAnswer::Later) {
+      valueLater = std::move(then);
+      return std::nullopt;
+    }
+    QuestionAnswer a;
+    if (r == ValueAnswer::FileButton) a.result = MsgResult::Retry;
+    if (r == ValueAnswer::Ok) {
+      a.result = MsgResult::Ok;
+      a.value = typedValue;
+      a.text = typedText.value_or(std::string());
+      a.point = typedPoint;
+    }
+    return a;
   }
-  ValueInputAnswer ChooseSymbolFile(TChildForm&, const std::string& name) override {
-    ++symbolDialogs;
-    symbolNames.push_back(name);
-    if (!symbolChosen) return {};
-    return {ValueInputResult::FileChosen, 0, symbolPath};
+  /// The value input answered later: its answer as the user closes it.
+  void CloseValueInput(const QuestionAnswer& answer) {
+    AnswerHandler then = std::move(valueLater);
+    valueLater = nullptr;
+    if (then) then(answer);
   }
 
   std::vector<int> viewTools;
   std::vector<bool> originTool;
   int toolSelectorClears = 0, pageLists = 0, scriptStops = 0, helps = 0, symbolDialogs = 0;
   bool camButton = false, scriptRunning = false, valueDialogActive = false, symbolChosen = false;
-  std::string symbolPath;  // the path a chosen symbol file answers with
-  std::deque<ValueInputResult> valueAnswers;
+  std::string symbolPath;  // the path a chosen symbol file answers with (UTF-8)
+  std::deque<ValueAnswer> valueAnswers;
+  AnswerHandler valueLater;
   double typedValue = 0;
   std::optional<std::string> typedText;
+  std::optional<std::array<double, 2>> typedPoint;
   std::vector<std::string> valueTexts;
   std::vector<std::string> symbolNames;
+  /// The grid dialog answers gridAnswer (nullopt: Cancel) at once, or with gridLater keeps
+  /// its answer in gridPending for the test to give; shownGrid is the grid it opened on.
+  std::optional<GridSetting> gridAnswer;
+  std::optional<GridSetting> shownGrid;
+  bool gridLater = false;
+  std::function<void(std::optional<GridSetting>)> gridPending;
 };
 
 /// The parts of one headless window; the window is created (FormCreate) by the caller.
@@ -171,6 +205,8 @@ struct RecordingCommand {
   std::vector<Point2> cursors;
   std::vector<double> typed;
   std::vector<std::string> texts;
+  /// What each kEventAnswer brought.
+  std::vector<QuestionAnswer> answers;
 
   static RecordingCommand*& Current() {
     static RecordingCommand* current = nullptr;
@@ -190,6 +226,7 @@ struct RecordingCommand {
     c.cursors.push_back(event.point);
     c.typed.push_back(event.value);
     c.texts.push_back(event.text);
+    if (const std::optional<QuestionAnswer> a = AnswerOf(event)) c.answers.push_back(*a);
   }
   RecordingCommand() {
     Current() = this;

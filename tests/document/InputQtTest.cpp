@@ -137,7 +137,7 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
   SetInputFlags(win.form, kInputYesNo);
   Key(Qt::Key_Y, Qt::NoModifier, "y");
   SetInputFlags(win.form, kInputNumber);
-  win.link.valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
+  win.link.valueAnswers = {test::ScriptedLink::ValueAnswer::Ok, test::ScriptedLink::ValueAnswer::Ok};
   Key(Qt::Key_5, Qt::NoModifier, "5");
   Key(Qt::Key_Zenkaku_Hankaku);
   EXPECT_EQ(command.events, (std::vector<int>{kEventYes, kEventTyped, kEventTyped}));

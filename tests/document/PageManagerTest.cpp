@@ -317,23 +317,28 @@ TEST_F(PageManagerTest, EachQuestionsLaterAnswerDoesWhatTheBoxsAnswerDid) {
 // Transparent operation 1 lasts while the page manager is open: other input beeps, and its
 // closing ends the operation and starts the idle command; without a dialog it only beeps.
 TEST_F(PageManagerTest, TheOperationLastsUntilTheDialogCloses) {
-  std::function<void()> closed;
-  SetPageManagerHook([&closed](TChildForm&, std::function<void()> whenClosed) {
-    closed = std::move(whenClosed);
-    return true;
-  });
+  // The main window's page manager, open until the test closes it.
+  struct PageManagerLink : test::ScriptedLink {
+    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::PageManager) return ScriptedLink::Ask(form, q, std::move(then));
+      closed = std::move(then);
+      return std::nullopt;
+    }
+    AnswerHandler closed;
+  } link;
+  window->SetMainWindow(&link);
   RegisterPageManager();
   EnterSubMode(*window, kSubModePageManager);
-  ASSERT_TRUE(closed);
+  ASSERT_TRUE(link.closed);
   EXPECT_EQ(window->session().subModeCode, kSubModePageManager);
   RunSubMode(*window, CommandEvent{kEventTyped, {1, 1}});
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_EQ(window->session().subModeCode, kSubModePageManager);
-  closed();
+  link.closed(AnswerOk(true));
   EXPECT_EQ(window->session().subModeCode, kSubModeNone);
-  closed();  // once only
+  link.closed(AnswerOk(true));  // once only
   EXPECT_EQ(ui.beeps, 1);
-  SetPageManagerHook(nullptr);
+  window->SetMainWindow(&headless->link);
   EnterSubMode(*window, kSubModePageManager);
   EXPECT_EQ(ui.beeps, 2);
   EXPECT_EQ(window->session().subModeCode, kSubModeNone);

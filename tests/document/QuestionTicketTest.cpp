@@ -188,14 +188,73 @@ TEST_F(QuestionTicketTest, AYKeyTypedWhileAQuestionIsOpenIsNotItsAnswer) {
   EXPECT_EQ(AskingCommand::Answers()[0].result, MsgResult::Cancel);
 }
 
+/// A main window that shows the program's dialogs: it keeps each dialog question with its
+/// handler for the test to answer as the user closes the dialog.
+struct DialogLink : test::ScriptedLink {
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (!IsProgramDialog(q.kind)) return ScriptedLink::Ask(form, q, std::move(then));
+    asked.push_back(q);
+    held.push_back(std::move(then));
+    return std::nullopt;
+  }
+  std::vector<Question> asked;
+  std::vector<AnswerHandler> held;
+};
+
+// A step asks one of the program's dialogs as it asks any question: the main window shows it
+// and its answer, with what the dialog confirmed, reaches the step as kEventAnswer through the
+// step's ticket alone; an answer given after the step moved on, or after the window closed,
+// reaches nobody. A main window without the dialog cancels it at once.
+TEST_F(QuestionTicketTest, AProgramDialogsAnswerReachesTheAskingStepThroughItsTicket) {
+  std::optional<QuestionAnswer> now = AskStep(form(), DialogQuestion(QuestionKind::CutPost));
+  ASSERT_TRUE(now) << "the headless main window has no start dialog";
+  EXPECT_FALSE(now->Accepted());
+  EXPECT_FALSE(form().session().Pending());
+  DialogLink link;
+  form().SetMainWindow(&link);
+  Question info = DialogQuestion(QuestionKind::MillInfo);
+  info.tool = 4;
+  info.depth = 10;
+  EXPECT_FALSE(AskStep(form(), info));
+  ASSERT_EQ(link.asked.size(), 1u);
+  EXPECT_EQ(link.asked[0].kind, QuestionKind::MillInfo);
+  EXPECT_EQ(link.asked[0].tool, 4);
+  EXPECT_EQ(link.asked[0].depth, 10);
+  EXPECT_TRUE(command.events.empty()) << "nothing before the dialog closes";
+  QuestionAnswer confirmed = AnswerOk(true);
+  confirmed.values = {3, 0.5, -10, 5, 2.5};
+  link.held[0](confirmed);
+  ASSERT_EQ(command.events, std::vector<int>{kEventAnswer});
+  link.held[0](AnswerOk(false));  // answered already: nobody waits
+  EXPECT_EQ(command.events.size(), 1u);
+  // The step moved on before the dialog closed.
+  EXPECT_FALSE(AskStep(form(), DialogQuestion(QuestionKind::DimensionEdit)));
+  form().session().step = 2;
+  link.held[1](AnswerOk(true));
+  EXPECT_EQ(command.events.size(), 1u);
+  // The window closed before the dialog did.
+  form().session().step = 1;
+  EXPECT_FALSE(AskStep(form(), DialogQuestion(QuestionKind::ProcessInfo)));
+  const AnswerHandler closedWindowsDialog = link.held[2];
+  window.reset();
+  closedWindowsDialog(AnswerOk(true));
+  EXPECT_EQ(command.events.size(), 1u);
+  ASSERT_EQ(command.answers.size(), 1u);
+  EXPECT_TRUE(command.answers[0].Accepted());
+  EXPECT_EQ(command.answers[0].values, confirmed.values);
+}
+
 TEST(AnswerOf, OnlyAnAnswerEventIsAnAnswer) {
   EXPECT_EQ(AnswerOf({kEventAnswer})->result, MsgResult::Cancel);
   for (const CommandEventKind kind : {kEventYes, kEventNo, kEventTyped, kEventRightClick})
     EXPECT_FALSE(AnswerOf({kind})) << kind;
-  EXPECT_EQ(DialogAnswerOf({kEventYes}), std::nullopt);
   CommandEvent ok{kEventAnswer};
   ok.value = static_cast<double>(MsgResult::Yes);
-  EXPECT_EQ(DialogAnswerOf(ok), DialogAnswer::Ok);
+  ok.values = {1.5, -2};
+  const std::optional<QuestionAnswer> a = AnswerOf(ok);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->Accepted());
+  EXPECT_EQ(a->values, (std::vector<double>{1.5, -2}));
 }
 
 }  // namespace question_ticket_test

@@ -282,7 +282,7 @@ TEST_F(WindowInputTest, ThePointUnderAStillMouseFollowsEveryChangeOfTheView) {
          window->Redraw(false);
        }},
       {"grid pitch", [&] {
-         screen().gridAnswer = GridSetting{5.0, true};
+         link().gridAnswer = GridSetting{5.0, true};
          EnterSubMode(*window, kSubModeGrid);
        }},
       {"middle-button pan", [&] {
@@ -415,7 +415,7 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
     window->session().subModeCode = t == SubMode ? kRecordingOperation : kSubModeNone;
     SetInputFlags(*window, kInputRightClick | kInputIntersection | kInputPair);
     SetPickMask(*window, 0x3F);
-    link().valueAnswers = {ValueInputResult::Ok};
+    link().valueAnswers = {test::ScriptedLink::ValueAnswer::Ok};
     const ScreenPoint single = WorldToScreen(view(), 40, 30);
     const ScreenPoint cross = WorldToScreen(view(), 1, 1);
     const int marks = headless->canvas.Calls().size();
@@ -557,7 +557,7 @@ TEST_F(WindowInputTest, YesNoKeysAndOtherKeys) {
 
 TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
   SetInputFlags(*window, kInputNumber);
-  link().valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
+  link().valueAnswers = {test::ScriptedLink::ValueAnswer::Ok, test::ScriptedLink::ValueAnswer::Ok};
   link().typedValue = 3;
   input().KeyPress('3');
   input().KeyPress(' ');  // no default: Space opens the dialog empty
@@ -592,9 +592,10 @@ TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
   input().KeyDown(InputKey::Kanji, kNone);  // the Kanji key refuses symbol-file steps
   EXPECT_TRUE(link().valueTexts.empty());
   Settings.NonSymbolDialog = true;
-  link().valueAnswers = {ValueInputResult::FileChosen};
+  link().valueAnswers = {test::ScriptedLink::ValueAnswer::FileButton};
   input().KeyPress('x');
   EXPECT_EQ(link().valueTexts, std::vector<std::string>{"x"});
+  EXPECT_EQ(link().symbolNames, (std::vector<std::string>{"x", ""})) << "the file button's dialog";
   EXPECT_EQ(dispatched(), (std::vector<int>{kEventFileChosen, kEventFileChosen}));
 }
 
@@ -603,7 +604,7 @@ TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
 // only Esc left), as other letters open none.
 TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
   SetInputFlags(*window, kInputYesNo);
-  link().valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
+  link().valueAnswers = {test::ScriptedLink::ValueAnswer::Ok, test::ScriptedLink::ValueAnswer::Ok};
   input().InputMethodCommit("あ");
   input().KeyDown(InputKey::Kanji, kNone);
   input().KeyPress('a');
@@ -612,25 +613,68 @@ TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
 }
 
 // A value input the main window answers later reaches the step when it closes: OK as the
-// typed value and text its event carries, a chosen file as event 7 carrying the path; a
-// cancelled one sends nothing. What was typed is the event's alone: the events after it carry
-// none of it (the window kept the last typed value and text, and every later event carried
-// them as if typed again).
+// typed value and text its event carries, its file button's chosen file as event 7 carrying
+// the path; a cancelled one sends nothing. What was typed is the event's alone: the events
+// after it carry none of it (the window kept the last typed value and text, and every later
+// event carried them as if typed again).
 TEST_F(WindowInputTest, ALaterValueInputAnswerReachesTheStepWhenItCloses) {
   SetInputFlags(*window, kInputNumber | kInputRightClick);
-  link().valueAnswers = {ValueInputResult::Later, ValueInputResult::Later, ValueInputResult::Later};
+  link().valueAnswers = {test::ScriptedLink::ValueAnswer::Later, test::ScriptedLink::ValueAnswer::Later, test::ScriptedLink::ValueAnswer::Later};
+  link().symbolChosen = true;
+  link().symbolPath = "C:\\SYMBOL\\A.QMS";
+  const auto answer = [](MsgResult result, double value, std::string text) {
+    QuestionAnswer a;
+    a.result = result;
+    a.value = value;
+    a.text = std::move(text);
+    return a;
+  };
   input().KeyPress('5');
   EXPECT_TRUE(dispatched().empty());
-  input().ValueInputAnswered({ValueInputResult::Ok, 5, "5"});
+  link().CloseValueInput(answer(MsgResult::Ok, 5, "5"));
   input().KeyPress('6');
-  input().ValueInputAnswered({ValueInputResult::Cancel, 6, "6"});
+  link().CloseValueInput(answer(MsgResult::Cancel, 6, "6"));
   input().KeyPress('7');
-  input().ValueInputAnswered({ValueInputResult::FileChosen, 0, "C:\\SYMBOL\\A.QMS"});
+  link().CloseValueInput(answer(MsgResult::Retry, 0, ""));
   input().MouseDown(MouseButton::Right, kNone, 10, 10);
   EXPECT_EQ(link().valueTexts, (std::vector<std::string>{"5", "6", "7"}));
   EXPECT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventFileChosen, kEventRightClick}));
   EXPECT_EQ(command.typed, (std::vector<double>{5, 0, 0}));
   EXPECT_EQ(command.texts, (std::vector<std::string>{"5", "C:\\SYMBOL\\A.QMS", ""}));
+}
+
+// The value input answers as every question does: its OK reaches the step, in its turn, as the
+// typed input the step asked for (a pair as a point event at the typed point, which is the
+// window's cursor point from then on), and the keys typed after it act after it; an answer
+// that comes after the step moved on is withdrawn with the question.
+TEST_F(WindowInputTest, AValueInputsAnswerReachesTheStepInTurnWithTheKeysTypedAfterIt) {
+  SetInputFlags(*window, kInputPair);
+  link().valueAnswers = {test::ScriptedLink::ValueAnswer::Later, test::ScriptedLink::ValueAnswer::Later};
+  window->session().cursorPoint = {1, 2};
+  input().KeyPress('1');
+  EXPECT_TRUE(window->session().Pending()) << "the value input is the window's question";
+  QuestionAnswer pair;
+  pair.result = MsgResult::Ok;
+  pair.text = "10,20";
+  pair.point = {{10, 20}};
+  link().CloseValueInput(pair);
+  EXPECT_FALSE(window->session().Pending());
+  SetInputFlags(*window, kInputYesNo);
+  input().KeyPress('y');  // typed after the OK: acts after the pair
+  ASSERT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventYes}));
+  EXPECT_EQ(command.cursors[0].x, 10);
+  EXPECT_EQ(command.cursors[0].y, 20);
+  EXPECT_EQ(command.texts[0], "10,20");
+  EXPECT_EQ(cursor().x, 10);
+  EXPECT_EQ(cursor().y, 20);
+  // Asked at one step, answered after the step moved on: nothing reaches the step.
+  SetInputFlags(*window, kInputPair);
+  input().KeyPress('2');
+  window->session().step = 2;
+  pair.point = {{30, 40}};
+  link().CloseValueInput(pair);
+  EXPECT_EQ(dispatched().size(), 2u);
+  EXPECT_EQ(cursor().x, 10);
 }
 
 // Activation is skipped only for the very window deactivated last: a new window that takes

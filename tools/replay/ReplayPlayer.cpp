@@ -20,6 +20,7 @@
 #include "cam/CamRunState.h"
 #include "cam/CutPostEditor.h"
 #include "cam/MillHole.h"
+#include "cam/MillInfoRules.h"
 #include "cam/MillOpenRules.h"
 #include "cam/ProcessInfoRules.h"
 #include "cam/MillPostEditor.h"
@@ -28,6 +29,7 @@
 #include "document/CommandCatalogue.h"
 #include "document/CommandFramework.h"
 #include "document/DrawingFile.h"
+#include "document/QuestionTicket.h"
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "document/WindowScreen.h"
@@ -167,25 +169,20 @@ class ReplayUi final : public Ui {
 class ReplayLink final : public MainWindowLink {
  public:
   ReplayLink(std::ostream& out, ReplayScreen& screen) : screen_(screen), out_(out) {}
-  ValueInputAnswer ShowValueInput(TChildForm& form, const std::string& utf8Text) override {
-    screen_.DialogShown();
-    if (!typed) {
-      if (burst != nullptr) return TypeInto(form, utf8Text);
-      return {};  // a key opened it: the user cancels
+  // The program's dialogs: the value input is confirmed with the script's text, or takes the
+  // keys of the burst still to come; the symbol dialog is answered by answer-file; the CAM
+  // dialogs take what the script named; any other question goes to the replay's Ui.
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+    switch (q.kind) {
+      case QuestionKind::ValueInput: return ValueInput(form, q.initialText);
+      case QuestionKind::SymbolFile: return AskNowOrLater(FileQuestion(SymbolFileRequest(q.initialText), false), form.Life(), then);
+      case QuestionKind::CutPost: return AnswerOk(ChooseCutPost());
+      case QuestionKind::MillPost: return AnswerOk(ChooseMillPost());
+      // The process confirmation and the tool conditions are taken with the values they show, as OK would.
+      case QuestionKind::ProcessInfo: return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), q.text);
+      case QuestionKind::MillInfo: return MillInfoAsShown(TheMillPost(), TheCamRunState(), q);
+      default: return MainWindowLink::Ask(form, q, std::move(then));
     }
-    taken = true;
-    const ValueInputStep step =
-        ValueInputEnterUtf8(*typed, form.inputFlags(), form.drawing().Origin(), form.session());
-    typed.reset();
-    if (step.action == ValueInputStep::Action::Close) return step.answer;
-    error = step.error.empty() ? "the value input refused the text" : step.error;
-    if (step.action == ValueInputStep::Action::ShowText)
-      error = "the text is arithmetic; type its value " + step.text;
-    return {};
-  }
-  /// A key in a symbol-name step opens the symbol dialog, answered by answer-file.
-  ValueInputAnswer ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override {
-    return AskSymbolFile(form, utf8Name);
   }
   // The information pane: each line of a report is printed as it arrives.
   void ShowInformation(const std::string& text) override {
@@ -203,49 +200,6 @@ class ReplayLink final : public MainWindowLink {
   void StopScript() override {
     if (form) form->scriptEvent = kScriptEventStop;
   }
-  // The CUT start dialog takes the post and condition the script named; the run's mode is
-  // kept for the contour search.
-  DialogAnswer ChooseCutPost(TChildForm&) override {
-    if (!cutPost) {
-      cutError = "a CUT start dialog the script cannot answer";
-      return DialogAnswer::Cancel;
-    }
-    const auto [path, condition] = *cutPost;
-    cutPost.reset();
-    if (CutPostEditor::LoadCutPostFile(path.string()) != kPostLoaded) {
-      cutError = "the post " + path.string() + " was refused";
-      return DialogAnswer::Cancel;
-    }
-    CamRunState& run = TheCamRunState();
-    run.PostFileName = path.filename().string();
-    for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    run.ConditionIndex = condition;
-    return DialogAnswer::Ok;
-  }
-  // The MILL start dialog takes the post, material and work thickness the script named.
-  DialogAnswer ChooseMillPost(TChildForm&) override {
-    if (!millPost) {
-      cutError = "a MILL start dialog the script cannot answer";
-      return DialogAnswer::Cancel;
-    }
-    const MillStart start = *millPost;
-    millPost.reset();
-    if (MillPostEditor::LoadPostFile(start.post.string()) != kPostLoaded) {
-      cutError = "the post " + start.post.string() + " was refused";
-      return DialogAnswer::Cancel;
-    }
-    CamRunState& run = TheCamRunState();
-    run.PostFileName = start.post.filename().string();
-    for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    run.ConditionIndex = start.material;
-    run.WorkThickness = start.thickness;
-    return DialogAnswer::Ok;
-  }
-  // The process confirmation is taken with the values it shows, as OK would.
-  DialogAnswer ConfirmProcess(TChildForm&, const std::string& name, int& index, ProcessInfoForm& confirmed) override {
-    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed) ? DialogAnswer::Ok
-                                                                                            : DialogAnswer::Cancel;
-  }
   int CamMode() const override { return TheCamRunState().CamMode; }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }
   std::optional<std::pair<std::filesystem::path, int>> cutPost;
@@ -261,10 +215,63 @@ class ReplayLink final : public MainWindowLink {
   std::string lastInformation;
 
  private:
+  // The CUT start dialog takes the post and condition the script named; the run's mode is
+  // kept for the contour search.
+  bool ChooseCutPost() {
+    if (!cutPost) {
+      cutError = "a CUT start dialog the script cannot answer";
+      return false;
+    }
+    const auto [path, condition] = *cutPost;
+    cutPost.reset();
+    if (CutPostEditor::LoadCutPostFile(path.string()) != kPostLoaded) {
+      cutError = "the post " + path.string() + " was refused";
+      return false;
+    }
+    CamRunState& run = TheCamRunState();
+    run.PostFileName = path.filename().string();
+    for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    run.ConditionIndex = condition;
+    return true;
+  }
+  // The MILL start dialog takes the post, material and work thickness the script named.
+  bool ChooseMillPost() {
+    if (!millPost) {
+      cutError = "a MILL start dialog the script cannot answer";
+      return false;
+    }
+    const MillStart start = *millPost;
+    millPost.reset();
+    if (MillPostEditor::LoadPostFile(start.post.string()) != kPostLoaded) {
+      cutError = "the post " + start.post.string() + " was refused";
+      return false;
+    }
+    CamRunState& run = TheCamRunState();
+    run.PostFileName = start.post.filename().string();
+    for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    run.ConditionIndex = start.material;
+    run.WorkThickness = start.thickness;
+    return true;
+  }
+  QuestionAnswer ValueInput(TChildForm& form, const std::string& utf8Text) {
+    screen_.DialogShown();
+    if (!typed) {
+      if (burst != nullptr) return TypeInto(form, utf8Text);
+      return {};  // a key opened it: the user cancels
+    }
+    taken = true;
+    const ValueInputStep step = ValueInputEnterUtf8(*typed, form.inputFlags(), form.drawing().Origin());
+    typed.reset();
+    if (step.action == ValueInputStep::Action::Close) return step.answer;
+    error = step.error.empty() ? "the value input refused the text" : step.error;
+    if (step.action == ValueInputStep::Action::ShowText)
+      error = "the text is arithmetic; type its value " + step.text;
+    return {};
+  }
   // The dialog's text starts with the key that opened it; the burst's next keys edit it until
   // Enter confirms (an arithmetic text is shown evaluated and wants a second Enter, a refused
   // one stays) or Esc cancels.
-  ValueInputAnswer TypeInto(TChildForm& form, std::string text) {
+  QuestionAnswer TypeInto(TChildForm& form, std::string text) {
     while (!burst->empty()) {
       const KeyEvent k = burst->front();
       burst->pop_front();
@@ -272,8 +279,7 @@ class ReplayLink final : public MainWindowLink {
       if (k.key == InputKey::Backspace) {
         if (!text.empty()) text.pop_back();
       } else if (k.character == '\r') {
-        const ValueInputStep step =
-            ValueInputEnterUtf8(text, form.inputFlags(), form.drawing().Origin(), form.session());
+        const ValueInputStep step = ValueInputEnterUtf8(text, form.inputFlags(), form.drawing().Origin());
         if (step.action == ValueInputStep::Action::Close) return step.answer;
         if (step.action == ValueInputStep::Action::ShowText) text = Cp932ToUtf8(step.text);
         if (!step.error.empty()) out_ << "  dialog: " << step.error << "\n";

@@ -161,13 +161,6 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
     TheUi().Beep();
     ClosePrintPreview(form);
   });
-  SetPageManagerHook([this](TChildForm& form, std::function<void()> closed) {
-    return OpenPageGridDialog(*window_, form, autoScalePage_->isChecked(),
-                              [this, closed = std::move(closed)](bool autoScale) {
-                                autoScalePage_->setChecked(autoScale);
-                                closed();
-                              });
-  });
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &MainWindowWidgets::UpdateActions);
   timer->start(kActionUpdateMs);
@@ -1032,6 +1025,14 @@ bool MainWindowWidgets::OpenValueInput(TChildForm& form, const QString& startTex
   if (hooks_.quickTexts) lists.quickTexts = hooks_.quickTexts();
   cam_->FillValueLists(lists);
   return inputDlg_->Open(form, startText, lists, std::move(whenDone), keyboardAfter);
+}
+
+bool MainWindowWidgets::OpenPageManager(TChildForm& form, std::function<void()> closed) {
+  return OpenPageGridDialog(*window_, form, autoScalePage_->isChecked(),
+                            [this, closed = std::move(closed)](bool autoScale) {
+                              autoScalePage_->setChecked(autoScale);
+                              closed();
+                            });
 }
 
 void MainWindowWidgets::SendToEditor(const std::vector<std::string>& lines) {

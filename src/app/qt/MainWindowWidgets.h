@@ -128,6 +128,9 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   /// window (TInputDlg::Open); false when it is open already.
   bool OpenValueInput(TChildForm& form, const QString& startText, std::function<void(TInputDlg::Outcome)> whenDone,
                       QWidget* keyboardAfter);
+  /// Opens the page manager over form inside the main window; false when it did not open.
+  /// closed runs when it closes, after the page switch "自動スケール" took its state.
+  bool OpenPageManager(TChildForm& form, std::function<void()> closed);
   /// Another drawing window became active: the command pages show its command.
   void ShowActiveWindowCommand() { pages_.ShowActiveWindowCommand(); }
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).

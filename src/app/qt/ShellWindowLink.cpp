@@ -1,6 +1,7 @@
 // The main window as the drawing windows see it.
 #include "app/qt/ShellWindowLink.h"
 
+#include <QCursor>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,8 @@
 #include "cam/qt/TCutOpenDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
 #include "cam/qt/TProcInfoDlg.h"
+#include "document/QuestionTicket.h"
+#include "document/qt/GridDialog.h"
 #include "document/qt/StepDialog.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
@@ -59,40 +62,41 @@ QWidget* ShellWindowLink::DrawingOf(const TChildForm& form) const {
   return window != nullptr ? &window->View() : nullptr;
 }
 
-DialogAnswer ShellWindowLink::Ask(TChildForm& form, QDialog& dialog, std::optional<QPoint> at,
-                                  std::function<void()> whenOk) {
-  return AskInWindow(form, dialog, form_, at, std::move(whenOk), DrawingOf(form));
+std::optional<QuestionAnswer> ShellWindowLink::AskInWindow(TChildForm& form, QDialog& dialog, AnswerHandler then) {
+  return orvel::AskInWindow(dialog, form_, std::nullopt, std::move(then), {}, DrawingOf(form));
 }
 
-DialogAnswer ShellWindowLink::ChooseCutPost(TChildForm& form) {
+std::optional<QuestionAnswer> ShellWindowLink::Ask(TChildForm& form, const Question& q, AnswerHandler then) {
+  if (!IsProgramDialog(q.kind)) return MainWindowLink::Ask(form, q, std::move(then));
+  if (q.kind == QuestionKind::Grid) return AskGrid(form, std::move(then));
   MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return DialogAnswer::Cancel;
-  TCutOpenDlg* dlg = w->Cam()->Cut().openDlg;
-  dlg->FormShow();
-  return Ask(form, *dlg, std::nullopt);
-}
-
-DialogAnswer ShellWindowLink::ChooseMillPost(TChildForm& form) {
-  MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return DialogAnswer::Cancel;
-  TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
-  dlg->FormShow();
-  return Ask(form, *dlg, std::nullopt);
-}
-
-DialogAnswer ShellWindowLink::ConfirmProcess(TChildForm& form, const std::string& cp932Name, int& processIndex,
-                                             ProcessInfoForm& confirmed) {
-  MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return DialogAnswer::Cancel;
-  TProcInfoDlg* dlg = w->Cam()->Mill().procInfoDlg;
-  dlg->SetProcName(cp932Name);
-  const int index = dlg->ShowProcInfo(cp932Name);
-  if (index < 0) return DialogAnswer::Cancel;
-  // Written when the step still waits: they are its memory.
-  return Ask(form, *dlg, kBesideMainWindow, [dlg, index, &processIndex, &confirmed] {
-    processIndex = index;
-    confirmed = dlg->Form();
-  });
+  if (w == nullptr) return AnswerOk(false);
+  switch (q.kind) {
+    case QuestionKind::ValueInput: return AskValueInput(form, q.initialText, std::move(then));
+    case QuestionKind::SymbolFile: return AskSymbolFile(form, q.initialText, std::move(then));
+    case QuestionKind::CutPost: {
+      TCutOpenDlg* dlg = w->Cam()->Cut().openDlg;
+      dlg->FormShow();
+      return AskInWindow(form, *dlg, std::move(then));
+    }
+    case QuestionKind::MillPost: {
+      TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
+      dlg->FormShow();
+      return AskInWindow(form, *dlg, std::move(then));
+    }
+    case QuestionKind::ProcessInfo: return w->Cam()->Mill().AskProcess(q, std::move(then), DrawingOf(form));
+    case QuestionKind::MillInfo: return w->Cam()->Mill().AskInfo(q, std::move(then), DrawingOf(form));
+    case QuestionKind::PageManager:
+      // A page manager that cannot open (one is open already) is closed at once, silently.
+      if (w->OpenPageManager(form, [then] { then(AnswerOk(true)); })) return std::nullopt;
+      return AnswerOk(true);
+    case QuestionKind::DimensionEdit: {
+      DimEditDlg* dlg = w->DimEditDialog();
+      dlg->FormShow(form, q.entity);
+      return AskInWindow(form, *dlg, std::move(then));
+    }
+    default: return AnswerOk(false);
+  }
 }
 
 void ShellWindowLink::CamRunChanged(int camMode) {
@@ -126,43 +130,50 @@ bool ShellWindowLink::ValueInputActive() const {
   return w != nullptr && w->InputDlg() != nullptr && w->InputDlg()->isVisible();
 }
 
-ValueInputAnswer ShellWindowLink::ShowValueInput(TChildForm& form, const std::string& utf8Text) {
+std::optional<QuestionAnswer> ShellWindowLink::AskValueInput(TChildForm& form, const std::string& utf8Text,
+                                                             AnswerHandler then) {
   MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return {};
   TInputDlg* dialog = w->InputDlg();
-  const bool opened = w->OpenValueInput(form, QString::fromStdString(utf8Text), [this, &form, dialog, life = form.Life()](TInputDlg::Outcome outcome) {
-    if (!life.Holds()) return;
+  const bool opened = w->OpenValueInput(form, QString::fromStdString(utf8Text), [dialog, then](TInputDlg::Outcome outcome) {
+    QuestionAnswer a;
     switch (outcome) {
-      case TInputDlg::kOk: form.input().ValueInputAnswered(dialog->Answer()); break;
-      // The file button: the symbol-file dialog chooses, and only a chosen file is an event.
-      case TInputDlg::kRetry: form.input().ValueInputAnswered(ChooseSymbolFile(form, {})); break;
+      case TInputDlg::kOk: a = dialog->Answer(); break;
+      case TInputDlg::kRetry: a.result = MsgResult::Retry; break;  // the file button
       case TInputDlg::kCancel: break;
     }
+    then(a);
   }, DrawingOf(form));
-  return {opened ? ValueInputResult::Later : ValueInputResult::Cancel};
+  if (opened) return std::nullopt;
+  return AnswerOk(false);
 }
 
-ValueInputAnswer ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
+std::optional<QuestionAnswer> ShellWindowLink::AskGrid(TChildForm& form, AnswerHandler then) {
+  QWidget* drawing = DrawingOf(form);
+  // At the mouse, the keyboard going back to the drawing as it closes.
+  const bool opened = OpenGridDialog(form_, QCursor::pos(), form.Grid(), [then](std::optional<GridSetting> chosen) {
+    then(chosen ? GridAnswer(*chosen) : AnswerOk(false));
+  }, drawing);
+  if (opened) return std::nullopt;
+  return AnswerOk(false);
+}
+
+std::optional<QuestionAnswer> ShellWindowLink::AskSymbolFile(TChildForm& form, const std::string& utf8Name,
+                                                             AnswerHandler then) {
   QtUi* ui = form_.ConnectedUi();
+  const Question file = FileQuestion(SymbolFileRequest(utf8Name), false);
   // Without the program's own dialogs (a test's Ui) the Ui's question answers, at once or later.
-  if (ui == nullptr) return AskSymbolFile(form, utf8Name);
-  ValueInputAnswer chosen{ValueInputResult::FileChosen};
-  ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, chosen, life = form.Life()](std::optional<std::string> path) mutable {
-    if (!life.Holds()) return;
-    if (!path || !TakeSymbolPath(*path, chosen.text)) chosen = {};
-    form.input().ValueInputAnswered(chosen);
+  if (ui == nullptr) return AskNowOrLater(file, form.Life(), std::move(then));
+  ui->OpenFileDialogInWindow(file.file, form_, [then](std::optional<std::string> path) {
+    QuestionAnswer a;
+    if (path) {
+      a.result = MsgResult::Ok;
+      a.text = std::move(*path);
+    }
+    then(a);
   }, DrawingOf(form));
-  return {ValueInputResult::Later};
+  return std::nullopt;
 }
 
 bool ShellWindowLink::DimSetCenterDown() const { return ThePageSwitchState().dimSetCenter; }
-
-DialogAnswer ShellWindowLink::EditDimension(TChildForm& form, std::int32_t entity) {
-  MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return DialogAnswer::Cancel;
-  DimEditDlg* dlg = w->DimEditDialog();
-  dlg->FormShow(form, entity);
-  return Ask(form, *dlg, std::nullopt);
-}
 
 }  // namespace orvel

@@ -119,8 +119,8 @@ void TInputDlg::ShowInputError(const std::string& message) {
 
 void TInputDlg::ComboBoxEnter() {
   if (form_ == nullptr) return;
-  const ValueInputStep step = ValueInputEnterUtf8(combo_->currentText().toStdString(), flags_,
-                                                  form_->drawing().Origin(), form_->session());
+  const ValueInputStep step =
+      ValueInputEnterUtf8(combo_->currentText().toStdString(), flags_, form_->drawing().Origin());
   switch (step.action) {
     case ValueInputStep::Action::Close:
       answer_ = step.answer;
@@ -139,7 +139,9 @@ void TInputDlg::ComboBoxEnter() {
 
 void TInputDlg::ComboBoxClick(int index) {
   if (const auto value = ValueInputListChoice(flags_, index)) {
-    answer_ = {ValueInputResult::Ok, *value, {}};
+    answer_ = {};
+    answer_.result = MsgResult::Ok;
+    answer_.value = *value;
     done(kOk);
   }
 }

@@ -1,7 +1,7 @@
 // TInputDlg: the value-input dialog a drawing window shows when the user starts typing in a
 // step that accepts typed input. One editable combo box with the ready list the step offers and
 // the file button "..."; Enter checks and evaluates the text by the rules of ValueInput.h and
-// leaves the result in the window's session; Esc cancels. Both value dialogs are shown inside
+// closes with what was typed as the answer; Esc cancels. Both value dialogs are shown inside
 // the main window (InWindowDialog.h): the keys typed after the one that opened the dialog go
 // into it, and those typed after its Enter to the drawing, in their order.
 #pragma once
@@ -38,9 +38,9 @@ class TInputDlg : public QDialog {
             std::function<void(Outcome)> whenDone, QWidget* keyboardAfter);
 
   QComboBox* ComboBox() const { return combo_; }
-  /// What the dialog answers when it closes with kOk: the number or text typed, or the list
-  /// item's number.
-  const ValueInputAnswer& Answer() const { return answer_; }
+  /// What the dialog answers when it closes with kOk: the number, pair or text typed, or the
+  /// list item's number.
+  const QuestionAnswer& Answer() const { return answer_; }
   QToolButton* FileOpenButton() const { return fileButton_; }
 
   /// Enter in the combo box (ComboBoxKeyDown).
@@ -62,7 +62,7 @@ class TInputDlg : public QDialog {
   TChildForm* form_ = nullptr;
   std::int32_t flags_ = 0;
   QString caption_;
-  ValueInputAnswer answer_;
+  QuestionAnswer answer_;
 };
 
 /// TInputMinMaxDlg: a combo box with the allowed minimum and maximum beside it, filled and

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Ui.h"
 
 class QWidget;
 
@@ -27,12 +30,22 @@ class MillDialogs {
   MillDialogs(const MillDialogs&) = delete;
   MillDialogs& operator=(const MillDialogs&) = delete;
 
+  /// The process confirmation (QuestionKind::ProcessInfo) and the tool conditions
+  /// (QuestionKind::MillInfo) a step asks, shown inside the main window beside its left edge
+  /// (AskInWindow, StepDialog.h): nullopt, then gets the answer with what OK confirmed. An
+  /// unregistered process is warned about and cancelled at once.
+  std::optional<QuestionAnswer> AskProcess(const Question& question, AnswerHandler then, QWidget* keyboardAfter);
+  std::optional<QuestionAnswer> AskInfo(const Question& question, AnswerHandler then, QWidget* keyboardAfter);
+
   TMillPostDlg* postDlg = nullptr;
   TToolDlg* toolDlg = nullptr;
   TProcDlg* procDlg = nullptr;
   TProcInfoDlg* procInfoDlg = nullptr;
   TMillOpenDlg* openDlg = nullptr;
   TMillInfoDlg* infoDlg = nullptr;
+
+ private:
+  QWidget* mainWindow_;
 };
 
 }  // namespace orvel

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "document/qt/DrawingInputFilter.h"
-#include "document/qt/GridDialog.h"
 
 namespace orvel {
 
@@ -103,10 +102,6 @@ void DrawingWindow::ScheduleAfter(int milliseconds, std::function<void()> fn) {
 
 bool DrawingWindow::ShiftHeld() const {
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-}
-
-bool DrawingWindow::EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) {
-  return OpenGridDialog(*window(), QCursor::pos(), setting, std::move(whenDone), this);
 }
 
 void DrawingWindow::DiscardQueuedKeys() {

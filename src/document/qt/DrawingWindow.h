@@ -3,8 +3,8 @@
 // commands draw on directly, and the off-screen picture of full redraws, copied onto the
 // window picture in one step. Both are QImages painted without antialiasing, so XOR feedback
 // drawn twice restores every pixel. Qt's mouse, wheel and key events reach the input logic
-// through a DrawingInputFilter; focus, cursor shapes, timers and the grid dialog are given to
-// the window as its WindowScreen. The stroke font and the symbol files come from whoever
+// through a DrawingInputFilter; focus, cursor shapes and timers are given to the window as its
+// WindowScreen. The stroke font and the symbol files come from whoever
 // creates the window (the main window), so this code needs nothing of the annotation library.
 #pragma once
 
@@ -57,7 +57,6 @@ class DrawingWindow final : public QWidget, private WindowScreen {
   void Invalidate() override;
   void ScheduleAfter(int milliseconds, std::function<void()> fn) override;
   bool ShiftHeld() const override;
-  bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) override;
   void DiscardQueuedKeys() override;
   void MovePointer(int x, int y) override;
 

@@ -1,4 +1,4 @@
-// Dialogs that answer a step later.
+// Dialogs that answer a step's question when they close.
 #include "document/qt/StepDialog.h"
 
 #include <QDialog>
@@ -9,17 +9,15 @@
 
 namespace orvel {
 
-DialogAnswer AskInWindow(TChildForm& form, QDialog& dialog, QWidget& window, std::optional<QPoint> at,
-                         std::function<void()> whenOk, QWidget* keyboardAfter) {
-  const QuestionTicket question(form, QuestionAsker::CommandStep);
-  const bool opened = OpenInWindow(dialog, window, at, [question, whenOk = std::move(whenOk)](int result) {
-    if (!question.Waiting()) return;
+std::optional<QuestionAnswer> AskInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at,
+                                          AnswerHandler then, std::function<QuestionAnswer(bool)> answerOf,
+                                          QWidget* keyboardAfter) {
+  const bool opened = OpenInWindow(dialog, window, at, [then = std::move(then), answerOf = std::move(answerOf)](int result) {
     const bool ok = result == QDialog::Accepted;
-    if (ok && whenOk) whenOk();
-    question.Answer(AnswerOk(ok));
+    if (then) then(answerOf ? answerOf(ok) : AnswerOk(ok));
   }, keyboardAfter);
-  if (!opened) question.Take();  // nothing was asked
-  return opened ? DialogAnswer::Later : DialogAnswer::Cancel;
+  if (opened) return std::nullopt;
+  return AnswerOk(false);
 }
 
 }  // namespace orvel

@@ -448,7 +448,9 @@ void QtUi::Put(const Question& q, AnswerHandler then) {
       }, std::move(then), [](QDialog* done) { RetireFileDialog(static_cast<QFileDialog*>(done)); });
       return;
     }
+    default: break;  // the main window shows its own dialogs (MainWindowLink::Ask): cancelled here
   }
+  if (then) then(QuestionAnswer{});
 }
 
 void ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start,
