@@ -682,6 +682,19 @@ TEST_F(OffsetClipperDiff, LineMeetingAnArcAlmostTangentiallyAtARightTurnOffsetsW
   for (const TangentCase& t : cases) ExpectFixedCaseAgrees(t.resolution, t.distance, {t.corners, t.bulges}, false);
 }
 
+// An arc leaving a line's end all but straight back along it (a 30th of a degree short of a
+// half turn) and dipping across the line again 6e-4 from the joint, within the merge distance
+// at the milling resolution: the corner is a cusp whose offset rounds it, and the horn beyond
+// it shrinks to a part of its own, alone or in a star whose neck beside it shrinks exactly shut.
+TEST_F(OffsetClipperDiff, ArcLeavingALineAlmostStraightBackShrinksAsFromACusp) {
+  const BulgeLoop cases[] = {
+      {{{4, 0.25}, {3.5, 0.25}, {3.75, 1.25}, {3.25, 0}}, {0, 0.78125, 0.46875, 0}},
+      {{{3.75, 0}, {3.75, 0.25}, {3.5, 0.25}, {3.75, 1.25}, {3.25, 0}, {3.25, -0.25}, {2.5, -0.75}, {3.75, -0.25}},
+       {0, 0, 0.78125, 0.46875, 0, 0.78125, 0.46875, 0}},
+  };
+  for (const BulgeLoop& loop : cases) ExpectFixedCaseAgrees(kMillingResolution, -0.25, loop, false);
+}
+
 // Slivers, sides wobbling down to 1e-12, arcs whose ends miss each other by a short line and
 // cusps between a line and an arc: every offset closes and agrees with its closed-form area or
 // with Clipper.

@@ -150,6 +150,10 @@ bool FoldsBackWithin(const GeoEdge* e, const GeoEdge* f, double c) {
   if (!(c * closing > 0)) return false;
   const double meet = 2 * c / closing;
   if (!(meet < CurveLength(e->curve) && meet < CurveLength(f->curve))) return false;
+  // Within the merge distance of the joint no crossing can be told from the joint itself: the
+  // tip is a cusp to within that distance, and the estimate stands.
+  const double merge = GeoMergeFactor * GeoTolerance;
+  if (meet <= merge) return true;
   // The estimate holds for a slight fold; where the turn is wide, or the edges close at their far
   // ends (a loop of two, a lens), it is asked whether they cross within both, off their ends.
   GeoPoint ends[4];
@@ -163,7 +167,7 @@ bool FoldsBackWithin(const GeoEdge* e, const GeoEdge* f, double c) {
   for (GeoListNode* n = ListFirst(xs); n && !within; n = ListNext(n)) {
     const GeoPoint& p = static_cast<const CurveIntersection*>(ListData(n))->pt;
     within = std::all_of(std::begin(ends), std::end(ends),
-                         [&](const GeoPoint& q) { return PointDistance2(p, q) > GeoMergeFactor * GeoTolerance; });
+                         [&](const GeoPoint& q) { return PointDistance2(p, q) > merge; });
   }
   ListFreeWith(xs, FreeIntersection);
   return within;
