@@ -2,9 +2,11 @@
 #include "output/PrintPreview.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/QuestionTicket.h"
 #include "output/OutputBounds.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -16,18 +18,15 @@ namespace {
 /// The printer may list a paper this far off the nominal size (tenths of a millimetre).
 constexpr int kPaperMatchTolerance = 10;
 
-std::function<void(TChildForm&)>& Hook() {
-  static std::function<void(TChildForm&)> hook;
-  return hook;
-}
-
-void ShowPreview(TChildForm& window) {
-  if (!Hook()) return;
-  // Said before the preview, which shows the same cut at the paper's edge.
+/// Said before the preview, which shows the same cut at the paper's edge.
+void WarnBeforePreview(TChildForm& window) {
   WarnIfOutsidePrinterPaper(window.drawing(), PrintSettingsOf(window).filter, Settings.PrnMoveX, Settings.PrnMoveY,
                             MultiPrintMode());
-  Hook()(window);
 }
+
+/// The preview shown by the print commands closed: only the quick-tool selection is cleared,
+/// so the interrupted command keeps its own pick mask, input flags, prompt and question.
+void PreviewClosed(TChildForm& window) { window.link().ClearToolSelector(); }
 
 }  // namespace
 
@@ -103,32 +102,41 @@ bool& MultiPrintMode() {
   return multi;
 }
 
-void SetPrintPreviewHook(std::function<void(TChildForm&)> show) { Hook() = std::move(show); }
-
 void PrintBtnClick(TChildForm* active, bool multi) {
   if (active == nullptr || active->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }
   MultiPrintMode() = multi;
-  ShowPreview(*active);
+  WarnBeforePreview(*active);
+  // Asked for no step: the command's own pending question stays its.
+  const std::optional<QuestionAnswer> now =
+      active->link().Ask(*active, DialogQuestion(QuestionKind::PrintPreview),
+                         [active, life = active->Life()](const QuestionAnswer&) {
+                           if (life.Holds()) PreviewClosed(*active);
+                         });
+  if (!now) return;
+  // No preview, or one is open already.
+  TheUi().Beep();
+  PreviewClosed(*active);
 }
 
-void PrintPreviewOperation(TChildForm& window, const CommandEvent&) {
-  // Without a preview window the operation could never be closed: it ends at once.
-  if (!Hook()) {
+void PrintPreviewOperation(TChildForm& window, const CommandEvent& event) {
+  CommandSession& s = window.session();
+  if (s.subModeStep == 0) {
+    s.subModeStep = 1;
+    WarnBeforePreview(window);
+    const std::optional<QuestionAnswer> now = AskSubMode(window, DialogQuestion(QuestionKind::PrintPreview));
+    if (!now) return;
+    // No preview, or one is open already: the operation could never be closed.
     TheUi().Beep();
-    ClosePrintPreview(window);
+  } else if (!AnswerOf(event)) {
+    TheUi().Beep();  // the preview is still open
     return;
   }
-  ShowPreview(window);
+  LeaveSubMode(window);
 }
 
 void RegisterPrintPreview() { RegisterSubModeFunction(kSubModePrintPreview, &PrintPreviewOperation); }
-
-void ClosePrintPreview(TChildForm& window) {
-  if (window.session().subModeCode == kSubModePrintPreview) LeaveSubMode(window);
-  else window.link().ClearToolSelector();
-}
 
 }  // namespace orvel

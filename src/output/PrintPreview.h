@@ -1,12 +1,10 @@
 // The print preview's rules without widgets: which pages it builds (the current page, or
 // every used and shown page in multi-page printing), on which paper, under which caption and
 // job title; which printer paper a page asks for; the status-bar texts; and how the print
-// commands and transparent operation 5 reach the preview window, which the main window
-// installs as a hook.
+// commands and transparent operation 5 ask their main window for the preview window.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,19 +60,15 @@ std::array<std::string, 4> PrinterStatusTexts(const std::string& printerName,
 /// TPrintForm's MultiPrintMode: set by the print commands before the preview is shown.
 bool& MultiPrintMode();
 
-/// Shows the preview window for a drawing window, inside the main window, and returns at once;
-/// installed by the main window.
-void SetPrintPreviewHook(std::function<void(TChildForm&)> show);
-
 /// "印刷(&P)" (multi false) and "マルチ印刷(&M)" (multi true): beep without a drawing window or
-/// while a transparent operation runs, otherwise show the preview.
+/// while a transparent operation runs, otherwise show the main window's preview
+/// (QuestionKind::PrintPreview) without a transparent operation: its close only clears the
+/// quick-tool selection, so the interrupted command keeps its own pick mask, input flags and
+/// prompt. A preview that cannot show beeps.
 void PrintBtnClick(TChildForm* active, bool multi);
-/// Transparent operation 5: shows the preview in the mode last set.
+/// Transparent operation 5: asks the main window's preview (QuestionKind::PrintPreview) in the
+/// mode last set and lasts until it closes; one that cannot show beeps and ends it at once.
 void PrintPreviewOperation(TChildForm& window, const CommandEvent& event);
 void RegisterPrintPreview();
-/// The preview window's close: ends transparent operation 5 when it runs; otherwise only the
-/// quick-tool selection is cleared, so the interrupted command keeps its own pick mask,
-/// input flags and prompt.
-void ClosePrintPreview(TChildForm& window);
 
 }  // namespace orvel

@@ -80,6 +80,8 @@ enum class QuestionKind {
   Grid,
   /// The page manager over the asking window: Ok when it closes.
   PageManager,
+  /// The print preview of the asking window in MultiPrintMode: Ok when it closes.
+  PrintPreview,
 };
 
 /// Whether a question kind is one of the program's own dialogs.

@@ -294,8 +294,18 @@ TEST_F(PlotCommandTest, OutputsSayOnceWhenElementsLieOutsideTheirArea) {
     g.SetI(4, d.AddPoolString("NOTE"));
     d.AddText(kEntityNote, false, g);
   };
+  // The main window's preview notes how many messages came before it showed.
   int shownAfter = -1;
-  SetPrintPreviewHook([&](TChildForm&) { shownAfter = static_cast<int>(ui.Messages().size()); });
+  struct PreviewLink : MainWindowLink {
+    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::PrintPreview) return MainWindowLink::Ask(form, q, std::move(then));
+      shown();
+      return std::nullopt;
+    }
+    std::function<void()> shown;
+  } link;
+  link.shown = [&] { shownAfter = static_cast<int>(ui.Messages().size()); };
+  window->SetMainWindow(&link);
   const struct {
     const char* name;
     std::function<void()> draw;
@@ -360,7 +370,7 @@ TEST_F(PlotCommandTest, OutputsSayOnceWhenElementsLieOutsideTheirArea) {
     EXPECT_EQ(warned(kOutsidePaperText), c.print ? 1 : 0);
     EXPECT_EQ(shownAfter, c.print ? 1 : 0);
   }
-  SetPrintPreviewHook({});
+  window->SetMainWindow(&NoMainWindowLink());
   Settings.PrnMoveX = 0;
 }
 

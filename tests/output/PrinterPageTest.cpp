@@ -13,6 +13,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
+#include "document/QuestionTicket.h"
 #include "document/TitleFrameFile.h"
 #include "output/EmfFile.h"
 #include "output/PrintPreview.h"
@@ -485,22 +486,29 @@ class PrintCommandTest : public OutputTest {
                                           WindowSettings{256, dir});
     ASSERT_TRUE(window->FormCreate());
     window->SetMainWindow(&link);
-    SetPrintPreviewHook([this](TChildForm& w) { shown.push_back(MultiPrintMode()); });
     RegisterPrintPreview();
   }
   void TearDown() override {
-    SetPrintPreviewHook({});
     window.reset();
     OutputTest::TearDown();
   }
+  /// The main window's preview: each showing notes its mode and stays open until the test
+  /// closes it through what it was handed.
   struct Link : MainWindowLink {
     void ClearToolSelector() override { ++clears; }
+    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::PrintPreview) return MainWindowLink::Ask(form, q, std::move(then));
+      shown.push_back(MultiPrintMode());
+      closes.push_back(std::move(then));
+      return std::nullopt;
+    }
     int clears = 0;
+    std::vector<bool> shown;
+    std::vector<AnswerHandler> closes;
   } link;
   RecordingCanvas canvas{1, 1};
   RenderSettings render = DefaultRenderSettings();
   std::unique_ptr<TChildForm> window;
-  std::vector<bool> shown;
 };
 
 TEST_F(PrintCommandTest, PrintCommandsShowThePreviewOnlyWhenTheyMay) {
@@ -512,7 +520,14 @@ TEST_F(PrintCommandTest, PrintCommandsShowThePreviewOnlyWhenTheyMay) {
   window->session().subModeCode = kSubModeNone;
   PrintBtnClick(window.get(), true);
   PrintBtnClick(window.get(), false);
-  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(link.shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(ui.Beeps(), 2);
+  // A main window without the preview refuses it: a beep, and the tool is released.
+  MainWindowLink bare;
+  window->SetMainWindow(&bare);
+  PrintBtnClick(window.get(), false);
+  EXPECT_EQ(ui.Beeps(), 3);
+  window->SetMainWindow(&link);
 }
 
 TEST_F(PrintCommandTest, ClosingThePreviewKeepsTheCommandsInputUnlessItRanAsAnOperation) {
@@ -520,16 +535,65 @@ TEST_F(PrintCommandTest, ClosingThePreviewKeepsTheCommandsInputUnlessItRanAsAnOp
   SetPickMask(*window, 63);
   window->savedPickMask = 0;
   PrintBtnClick(window.get(), false);
-  ClosePrintPreview(*window);
+  ASSERT_EQ(link.closes.size(), 1u);
+  link.closes[0](AnswerOk(true));
   EXPECT_EQ(window->pickMask(), 63);
   EXPECT_EQ(link.clears, 1);
   // Shown as transparent operation 5: closing ends it and puts the command's input back.
   EnterSubMode(*window, kSubModePrintPreview);
   EXPECT_EQ(window->session().subModeCode, kSubModePrintPreview);
   SetPickMask(*window, 0);
-  ClosePrintPreview(*window);
+  ASSERT_EQ(link.closes.size(), 2u);
+  link.closes[1](AnswerOk(true));
   EXPECT_EQ(window->session().subModeCode, kSubModeNone);
   EXPECT_EQ(window->pickMask(), 63);
+}
+
+// Transparent operation 5 lasts while its preview is open (other input beeps) and the
+// preview's close answers that operation alone, once: a close that comes after another
+// operation 5 started, or after the window closed, reaches nobody. Without a preview the
+// operation beeps and ends at once.
+TEST_F(PrintCommandTest, ThePreviewsCloseEndsTheOperationThatAskedWhileItWaits) {
+  const auto running = [this] { return window->session().subModeCode; };
+  EnterSubMode(*window, kSubModePrintPreview);
+  ASSERT_EQ(link.closes.size(), 1u);
+  RunSubMode(*window, CommandEvent{kEventTyped, {1, 1}});
+  EXPECT_EQ(ui.Beeps(), 1);
+  EXPECT_EQ(running(), kSubModePrintPreview);
+  link.closes[0](AnswerOk(true));
+  EXPECT_EQ(running(), kSubModeNone);
+  // Left and entered again before the first preview closed.
+  EnterSubMode(*window, kSubModePrintPreview);
+  LeaveSubMode(*window);
+  EnterSubMode(*window, kSubModePrintPreview);
+  ASSERT_EQ(link.closes.size(), 3u);
+  link.closes[1](AnswerOk(true));
+  link.closes[0](AnswerOk(true));
+  EXPECT_EQ(running(), kSubModePrintPreview) << "the operation waits for its own preview";
+  link.closes[2](AnswerOk(true));
+  EXPECT_EQ(running(), kSubModeNone);
+  EXPECT_EQ(ui.Beeps(), 1);
+  // The window closed before its previews: the print command's and the operation's.
+  PrintBtnClick(window.get(), false);
+  EnterSubMode(*window, kSubModePrintPreview);
+  PrintBtnClick(window.get(), false);  // refused while the operation runs
+  EXPECT_EQ(ui.Beeps(), 2);
+  ASSERT_EQ(link.closes.size(), 5u);
+  const std::vector<AnswerHandler> closedWindowsPreviews(link.closes.begin() + 3, link.closes.end());
+  const int clears = link.clears;
+  window.reset();
+  for (const AnswerHandler& close : closedWindowsPreviews) close(AnswerOk(true));
+  EXPECT_EQ(link.clears, clears);
+  // No preview: the operation cannot wait for a close.
+  MainWindowLink bare;
+  window = std::make_unique<TChildForm>(canvas, render, DrawingLimits{1000, 299}, DrawingSettings{},
+                                        WindowSettings{256, dir});
+  ASSERT_TRUE(window->FormCreate());
+  window->SetMainWindow(&bare);
+  EnterSubMode(*window, kSubModePrintPreview);
+  EXPECT_EQ(ui.Beeps(), 3);
+  EXPECT_EQ(running(), kSubModeNone);
+  window.reset();
 }
 
 }  // namespace printer_page_test

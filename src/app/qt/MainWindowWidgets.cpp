@@ -155,12 +155,6 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   KeepFocusOnTheDrawing(window_->statusBar());
   for (QToolBar* bar : toolbars_) KeepFocusOnTheDrawing(bar);
   printForm_ = new TPrintForm(window);
-  SetPrintPreviewHook([this](TChildForm& form) {
-    // One preview at a time: a second is refused and ends the operation that asked for it.
-    if (printForm_->ShowFor(form)) return;
-    TheUi().Beep();
-    ClosePrintPreview(form);
-  });
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &MainWindowWidgets::UpdateActions);
   timer->start(kActionUpdateMs);

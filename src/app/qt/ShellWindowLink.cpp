@@ -24,6 +24,7 @@
 #include "document/QuestionTicket.h"
 #include "document/qt/GridDialog.h"
 #include "document/qt/StepDialog.h"
+#include "output/qt/TPrintForm.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
 #include "platform/qt/QtUi.h"
@@ -90,6 +91,10 @@ std::optional<QuestionAnswer> ShellWindowLink::Ask(TChildForm& form, const Quest
       // A page manager that cannot open (one is open already) is closed at once, silently.
       if (w->OpenPageManager(form, [then] { then(AnswerOk(true)); })) return std::nullopt;
       return AnswerOk(true);
+    case QuestionKind::PrintPreview:
+      // One preview at a time: a second is refused (Cancel).
+      if (w->PrintForm()->ShowFor(form, [then] { then(AnswerOk(true)); })) return std::nullopt;
+      return AnswerOk(false);
     case QuestionKind::DimensionEdit: {
       DimEditDlg* dlg = w->DimEditDialog();
       dlg->FormShow(form, q.entity);

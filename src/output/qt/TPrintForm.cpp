@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "document/ChildForm.h"
 #include "output/EmfFile.h"
@@ -242,9 +243,10 @@ void TPrintForm::FormShow(TChildForm& window) {
   ApplyZoom();
 }
 
-bool TPrintForm::ShowFor(TChildForm& window) {
+bool TPrintForm::ShowFor(TChildForm& window, std::function<void()> closed) {
   if (parentWidget() == nullptr || isVisible()) return false;
   FormShow(window);
+  closed_ = std::move(closed);
   QWidget& shownIn = *parentWidget()->window();
   setMaximumSize(RoomInWindow(shownIn));
   updateGeometry();
@@ -339,10 +341,10 @@ void TPrintForm::CloseItemClick() { done(QDialog::Rejected); }
 TChildForm* TPrintForm::Window() const { return windowLife_.Holds() ? window_ : nullptr; }
 
 void TPrintForm::done(int result) {
-  // A drawing window closed meanwhile has no preview to end.
-  if (TChildForm* window = Window()) ClosePrintPreview(*window);
   window_ = nullptr;
   windowLife_ = {};
+  // Whoever it answers checks that it is still there.
+  if (const std::function<void()> closed = std::exchange(closed_, {})) closed();
   QDialog::done(result);
 }
 

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "output/PrintPreview.h"
@@ -44,9 +45,9 @@ class TPrintForm : public QDialog {
   ~TPrintForm() override;
 
   /// Prepares the printer, builds the preview of window in MultiPrintMode and shows the form
-  /// inside its parent's window, returning at once; closing it ends the preview's transparent
-  /// operation. false, with nothing done, when it is open already or has no parent.
-  bool ShowFor(TChildForm& window);
+  /// inside its parent's window, returning at once; closed runs when it closes. false, with
+  /// nothing done, when it is open already or has no parent.
+  bool ShowFor(TChildForm& window, std::function<void()> closed = {});
   /// FormShow without showing the form (also used by ShowFor).
   void FormShow(TChildForm& window);
 
@@ -57,8 +58,8 @@ class TPrintForm : public QDialog {
   void ClipItemClick();
   void MetaFileItemClick();
   void CloseItemClick();
-  /// Every way of closing (menu, F6, F7, Esc, the window's close box) ends the preview's
-  /// transparent operation.
+  /// Every way of closing (menu, F6, F7, Esc, the window's close box) runs what ShowFor was
+  /// given for the close, once.
   void done(int result) override;
   /// Its size at start, as far as its parent's window has room.
   QSize sizeHint() const override;
@@ -91,6 +92,7 @@ class TPrintForm : public QDialog {
   PrintPreviewDocument preview_;
   TChildForm* window_ = nullptr;
   AskerWatch windowLife_;
+  std::function<void()> closed_;
   QPointer<QPrintDialog> printSetup_;
   // The asker of the form's questions: renewed at each showing, so that an answer given for
   // one preview is not applied to another.
