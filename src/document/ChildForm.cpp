@@ -18,16 +18,8 @@ namespace {
 
 /// The grid dialog: the operation lasts until the dialog's answer comes back as its event.
 void GridOperation(TChildForm& form, const CommandEvent& event) {
-  CommandSession& s = form.session();
-  std::optional<QuestionAnswer> answer = AnswerOf(event);
-  if (s.subModeStep == 0) {
-    s.subModeStep = 1;
-    answer = AskSubMode(form, DialogQuestion(QuestionKind::Grid));
-    if (!answer) return;
-  } else if (!answer) {
-    TheUi().Beep();  // the dialog is still open
-    return;
-  }
+  const std::optional<QuestionAnswer> answer = DialogOperationAnswer(form, event, QuestionKind::Grid);
+  if (!answer) return;
   if (const std::optional<GridSetting> chosen = GridSettingOf(*answer)) form.SetGrid(*chosen);
   LeaveSubMode(form);
 }

@@ -54,20 +54,10 @@ void EndPageManager(TChildForm& w) {
 
 /// The dialog: the operation lasts until it closes, which comes back as the operation's event.
 void PageManagerOperation(TChildForm& w, const CommandEvent& event) {
-  CommandSession& s = w.session();
-  if (s.subModeStep == 0) {
-    s.subModeStep = 1;
-    const std::optional<QuestionAnswer> now = AskSubMode(w, DialogQuestion(QuestionKind::PageManager));
-    if (!now) return;
-    // Answered at once: a main window without the page manager cancels, and it only beeps.
-    if (!now->Accepted()) TheUi().Beep();
-    EndPageManager(w);
-    return;
-  }
-  if (!AnswerOf(event)) {
-    TheUi().Beep();  // the dialog is still open
-    return;
-  }
+  const std::optional<QuestionAnswer> answer = DialogOperationAnswer(w, event, QuestionKind::PageManager);
+  if (!answer) return;
+  // Its close answers OK; a main window without the page manager cancels at once, and it only beeps.
+  if (!answer->Accepted()) TheUi().Beep();
   EndPageManager(w);
 }
 

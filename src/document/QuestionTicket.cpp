@@ -71,6 +71,17 @@ void QuestionTicket::Answer(const QuestionAnswer& answer) const {
   else RunSubMode(*w, event);
 }
 
+std::optional<QuestionAnswer> DialogOperationAnswer(TChildForm& window, const CommandEvent& event, QuestionKind kind) {
+  CommandSession& s = window.session();
+  if (s.subModeStep == 0) {
+    s.subModeStep = 1;
+    return AskSubMode(window, DialogQuestion(kind));
+  }
+  std::optional<QuestionAnswer> answer = AnswerOf(event);
+  if (!answer) TheUi().Beep();  // the dialog is still open
+  return answer;
+}
+
 std::optional<QuestionAnswer> AskFor(TChildForm& window, QuestionAsker asker, const Question& question,
                                      AnswerTaker taker) {
   const QuestionTicket ticket(window, asker);

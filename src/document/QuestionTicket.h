@@ -75,6 +75,11 @@ inline std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Questi
   return AskFor(window, QuestionAsker::SubMode, question);
 }
 
+/// A transparent operation that lasts while one of the program's dialogs is open: at its first
+/// step asks the dialog of kind; after that any event but the answer beeps (the dialog is still
+/// open). The answer to act on, given at once or as this event; nullopt while the dialog is open.
+std::optional<QuestionAnswer> DialogOperationAnswer(TChildForm& window, const CommandEvent& event, QuestionKind kind);
+
 /// Questions a step learns only as it runs and puts one after the other before it acts (the
 /// numbers a CAM writing asks for): each is the window's pending question in its turn, at the
 /// window's step answeringStep, where the step hands each event to ContinueQuestionTurns; done

@@ -122,18 +122,12 @@ void PrintBtnClick(TChildForm* active, bool multi) {
 }
 
 void PrintPreviewOperation(TChildForm& window, const CommandEvent& event) {
-  CommandSession& s = window.session();
-  if (s.subModeStep == 0) {
-    s.subModeStep = 1;
-    WarnBeforePreview(window);
-    const std::optional<QuestionAnswer> now = AskSubMode(window, DialogQuestion(QuestionKind::PrintPreview));
-    if (!now) return;
-    // No preview, or one is open already: the operation could never be closed.
-    TheUi().Beep();
-  } else if (!AnswerOf(event)) {
-    TheUi().Beep();  // the preview is still open
-    return;
-  }
+  if (window.session().subModeStep == 0) WarnBeforePreview(window);
+  const std::optional<QuestionAnswer> answer = DialogOperationAnswer(window, event, QuestionKind::PrintPreview);
+  if (!answer) return;
+  // Its close answers OK; no preview, or one open already, cancels at once: the operation could
+  // never be closed.
+  if (!answer->Accepted()) TheUi().Beep();
   LeaveSubMode(window);
 }
 
