@@ -434,5 +434,44 @@ TEST_F(BooleanDegenerate, HalfCircleCornerOnASideOfItsTurnedCopy) {
   ExpectClipperAreas(a.get(), b.get());
 }
 
+// A star with spikes out and back along y = 2.5, one of whose arcs ends at a spike's tip two
+// hundred-billionths off that line, and its copy mirrored left for right (each loop turned back)
+// and moved right: the copy's long side along the line is cut at the tip (within the cut
+// distance, beyond the merge distance), and the stretch running there both ways, fitted to the
+// tip, was asked its sides just where the copy's own side lies. Every Boolean has Clipper's area;
+// they once all failed there.
+TEST_F(BooleanDegenerate, SpikeTipAnArcEndsOffTheLineItRunsAlong) {
+  const RegionPtr a(BulgePolygonRegion({{12.75, 2.5}, {0.5, 2.5}, {0.25, 2.5}, {19.5, 7.75}, {33.75, 12.5},
+                                        {12.25, 6.25}, {3, 18.25}, {-0.25, 2.5}, {-0.75, 1.5}, {0.25, 1.5},
+                                        {55.25, -20.25}, {0.25, 2.5}, {42, -12.75}, {0.25, 2.5}},
+                                       {0, 0, 0, 0, 0, 0, 0.03125, -0.1875, 0, 0.21875, 0, 0, 0, 0}));
+  ASSERT_NE(a, nullptr);
+  const RegionPtr b(CopyRegion(a.get()));
+  for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
+    MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
+    OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
+  }
+  TranslateRegion(b.get(), {2, 0});
+  ExpectClipperAreas(a.get(), b.get());
+}
+
+// A star at the milling resolution whose spikes run out and back along the axes from points a
+// quarter off the centre, and its copy turned a quarter and moved: where a stretch runs both
+// ways, points asked just past it tell its sides, where points asked twice the cut distance out
+// do not. Every Boolean has Clipper's area; the union failed when those sides were asked only
+// that far out.
+TEST_F(BooleanDegenerate, PinchedStretchesBesideOtherSpikesAtMillingResolution) {
+  const ResolutionGuard milling(1e-6);
+  const RegionPtr a(BulgePolygonRegion({{64, 0}, {0, 0.25}, {21, 60.5}, {0, 0.25}, {0, 0.25}, {-50.75, 39.25},
+                                        {-0.25, -0.25}, {5.25, -22.5}, {15, -62.25}, {6, -19.75}, {0.25, 0},
+                                        {0.25, 0}, {24.25, -0.25}, {0.25, 0}, {0.25, 0}},
+                                       {0, 0, 0, 0, 0.125, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_NE(a, nullptr);
+  const RegionPtr b(CopyRegion(a.get()));
+  RotateRegion(b.get(), {0, 0}, M_PI / 2);
+  TranslateRegion(b.get(), {0.5, -0.5});
+  ExpectClipperAreas(a.get(), b.get());
+}
+
 }  // namespace boolean_degenerate_test
 }  // namespace orvel::test

@@ -1616,7 +1616,7 @@ class Arrangement {
         // stretch tells whether that is a neck of the operand or of one of its islands (a slit)
         // or nothing (a spike). Asked just past the stretch's pieces: a curve of the operand
         // crossing a spike near its foot may lie closer than the cut distance beside it.
-        if (s.net == 0 && !BesideStretch(ref, s.operand, &locate, &s, PinchedReach(ref, begin[static_cast<size_t>(g)], begin[static_cast<size_t>(g) + 1], flat)))
+        if (s.net == 0 && !BesidePinched(ref, s.operand, &locate, &s, PinchedReach(ref, begin[static_cast<size_t>(g)], begin[static_cast<size_t>(g) + 1], flat)))
           return false;
       }
       locate.Holders(ref.mid, &holders);
@@ -1669,6 +1669,18 @@ class Arrangement {
     for (int k = from; k < to; ++k)
       spread = std::max(spread, DistanceToCurve(pieces_[static_cast<size_t>(flat[static_cast<size_t>(k)])].mid, ref.curve));
     return std::min(4 * cut_, std::max(merge_, 2 * spread));
+  }
+
+  // Whether the operand holds the points beside a pinched stretch: asked first `nearest` off
+  // and, while a point asked lands on the operand's boundary, at two and four cut distances. A
+  // piece fitted to its vertices may lie up to a cut distance off its operand's own curve, so
+  // just past the stretch may still be on it; farther out first may pass a curve crossing near.
+  bool BesidePinched(const Piece& ref, int operand, OperandLocator* locate,
+                     SideMembership* out, double nearest) const {
+    if (BesideStretch(ref, operand, locate, out, nearest)) return true;
+    for (const double reach : {2 * cut_, 4 * cut_})
+      if (reach > nearest && BesideStretch(ref, operand, locate, out, reach)) return true;
+    return false;
   }
 
   // The points `reach` (by default four cut distances) left and right of the middle of the
