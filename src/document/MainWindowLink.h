@@ -7,7 +7,8 @@
 // program's main window shows it inside itself and the answer reaches the asker when the user
 // closes it, so that the keys and clicks typed after it act on what the answer left, in their
 // turn. A main window without the dialog (a test, a tool) answers at once, and the asker goes
-// on as it would after the answer.
+// on as it would after the answer. Every answer, whoever shows the question, reaches the asker
+// only while its window lives (Ask); a main window says only how it shows a question (Put).
 #pragma once
 
 #include <optional>
