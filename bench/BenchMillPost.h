@@ -13,10 +13,10 @@ namespace orvel {
 /// The main window as far as the MILL run needs it: the post is the one set up below, and the
 /// tool conditions are confirmed as they are shown.
 struct BenchMillLink : MainWindowLink {
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
     if (q.kind == QuestionKind::MillPost) return AnswerOk(true);
     if (q.kind == QuestionKind::MillInfo) return MillInfoAsShown(TheMillPost(), TheCamRunState(), q);
-    return MainWindowLink::Ask(form, q, std::move(then));
+    return MainWindowLink::Put(form, q, std::move(then));
   }
 };
 

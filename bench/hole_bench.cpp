@@ -59,10 +59,10 @@ constexpr int kWidth = 1280, kHeight = 960;
 /// The main window as far as the run needs it: the post set up below, the process shown and
 /// confirmed as it stands.
 struct BenchLink : MainWindowLink {
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
     if (q.kind == QuestionKind::MillPost) return AnswerOk(true);
     if (q.kind == QuestionKind::ProcessInfo) return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), q.text);
-    return MainWindowLink::Ask(form, q, std::move(then));
+    return MainWindowLink::Put(form, q, std::move(then));
   }
 };
 

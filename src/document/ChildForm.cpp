@@ -51,8 +51,14 @@ void MainWindowLink::StartViewTool(TChildForm& form, int subModeCode) {
 }
 
 std::optional<QuestionAnswer> MainWindowLink::Ask(TChildForm& form, const Question& question, AnswerHandler then) {
+  // Whatever the main window, and whether one of its dialogs or the Ui answers, a window that
+  // went gets nothing.
+  return Put(form, question, WhileAskerHolds(form.Life(), std::move(then)));
+}
+
+std::optional<QuestionAnswer> MainWindowLink::Put(TChildForm& form, const Question& question, AnswerHandler answered) {
   if (IsProgramDialog(question.kind)) return QuestionAnswer{};  // no dialog: cancelled
-  return AskNowOrLater(question, form.Life(), std::move(then));
+  return AskNowOrLater(question, form.Life(), std::move(answered));
 }
 
 MainWindowLink& NoMainWindowLink() {

@@ -7,7 +7,8 @@
 // program's main window shows it inside itself and the answer reaches the asker when the user
 // closes it, so that the keys and clicks typed after it act on what the answer left, in their
 // turn. A main window without the dialog (a test, a tool) answers at once, and the asker goes
-// on as it would after the answer.
+// on as it would after the answer. Every answer, whoever shows the question, reaches the asker
+// only while its window lives (Ask); a main window says only how it shows a question (Put).
 #pragma once
 
 #include <optional>
@@ -47,16 +48,22 @@ class MainWindowLink {
   virtual void OpenHelp() {}
   /// Whether the value input is open (the keys the drawing still gets are not typed input).
   virtual bool ValueInputActive() const { return false; }
-  /// Puts question to the user for form's step or typed input: the program's dialogs inside
-  /// the main window, any other question through the program's Ui. The answer when it came at
-  /// once (a main window without the dialog: Cancel), else nullopt, and then gets it when the
-  /// user gives it.
-  virtual std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& question, AnswerHandler then);
+  /// Puts question to the user for form's step or typed input (Put). The answer when it came
+  /// at once (a main window without the dialog: Cancel), else nullopt, and then gets it when
+  /// the user gives it, only while form's life holds.
+  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& question, AnswerHandler then);
   /// Inserts a report (UTF-8, lines ended by CR LF) at the top of the information pane and
   /// rolls the pane out unless it is locked or showing.
   virtual void ShowInformation(const std::string& text) {}
   /// The Dim page's DimSetCenterBtn is down: linear dimension texts are placed centred.
   virtual bool DimSetCenterDown() const { return false; }
+
+ protected:
+  /// Shows question for form (Ask): the program's dialogs inside the main window, any other
+  /// question through the program's Ui. The answer when it came at once, else nullopt, and
+  /// answered gets it when the user gives it, whether or not form is still there (Ask checks).
+  /// By default the program's dialogs are cancelled at once.
+  virtual std::optional<QuestionAnswer> Put(TChildForm& form, const Question& question, AnswerHandler answered);
 };
 
 /// The main window a drawing window talks to until one is set.

@@ -112,9 +112,7 @@ void PrintBtnClick(TChildForm* active, bool multi) {
   // Asked for no step: the command's own pending question stays its.
   const std::optional<QuestionAnswer> now =
       active->link().Ask(*active, DialogQuestion(QuestionKind::PrintPreview),
-                         [active, life = active->Life()](const QuestionAnswer&) {
-                           if (life.Holds()) PreviewClosed(*active);
-                         });
+                         [active](const QuestionAnswer&) { PreviewClosed(*active); });
   if (!now) return;
   // No preview, or one is open already.
   TheUi().Beep();

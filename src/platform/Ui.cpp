@@ -59,10 +59,8 @@ bool IsProgramDialog(QuestionKind kind) {
 }
 
 void Ui::Ask(const Question& question, AskerWatch asker, AnswerHandler then) {
-  // The one place an answer meets its asker: whatever the Ui, an asker that went gets nothing.
-  Put(question, [asker = std::move(asker), then = std::move(then)](const QuestionAnswer& a) {
-    if (then && asker.Holds()) then(a);
-  });
+  // Whatever the Ui, an asker that went gets nothing.
+  Put(question, WhileAskerHolds(std::move(asker), std::move(then)));
 }
 
 void Ui::Put(const Question& q, AnswerHandler then) {
@@ -102,6 +100,12 @@ std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AskerWatch
   });
   call->asking = false;
   return call->now;
+}
+
+AnswerHandler WhileAskerHolds(AskerWatch asker, AnswerHandler then) {
+  return [asker = std::move(asker), then = std::move(then)](const QuestionAnswer& a) {
+    if (then && asker.Holds()) then(a);
+  };
 }
 
 Ui& TheUi() { return g_installed ? *g_installed : Silent(); }

@@ -185,6 +185,9 @@ class Ui {
 /// without windows), else nullopt, and later gets the answer when the user gives it while
 /// asker's life holds.
 std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AskerWatch asker, AnswerHandler later);
+/// The one guard every answer passes (Ui::Ask, MainWindowLink::Ask): a handler that hands the
+/// answer on to then only while asker's life holds.
+AnswerHandler WhileAskerHolds(AskerWatch asker, AnswerHandler then);
 
 /// The program-wide Ui. The program installs the Qt one at start; tests install a headless one.
 /// Before anything is installed a silent headless Ui answers (every question gets its first

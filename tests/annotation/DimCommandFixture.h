@@ -23,8 +23,8 @@ namespace orvel::test {
 /// answered at once, or, while later is set, with the question's handler kept for the test.
 struct DimLink : ScriptedLink {
   bool DimSetCenterDown() const override { return centred; }
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-    if (q.kind != QuestionKind::DimensionEdit) return ScriptedLink::Ask(form, q, std::move(then));
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind != QuestionKind::DimensionEdit) return ScriptedLink::Put(form, q, std::move(then));
     ++editorShown;
     if (later) {
       question = std::move(then);

@@ -122,8 +122,8 @@ TEST_F(SymbolCommandsTest, TheSymbolFileQuestionGivesTheChosenFileAsTheStepsEven
   // The main window puts its symbol dialog to the program's Ui, as the program's own does
   // without its dialogs.
   struct SymbolDialogLink : test::ScriptedLink {
-    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-      if (q.kind != QuestionKind::SymbolFile) return test::ScriptedLink::Ask(form, q, std::move(then));
+    std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::SymbolFile) return test::ScriptedLink::Put(form, q, std::move(then));
       return AskNowOrLater(FileQuestion(SymbolFileRequest(q.initialText), false), form.Life(), std::move(then));
     }
   } link;

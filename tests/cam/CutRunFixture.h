@@ -28,8 +28,8 @@
 namespace orvel::test {
 
 struct CutLink : ReportLink {
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-    if (q.kind != QuestionKind::CutPost) return ReportLink::Ask(form, q, std::move(then));
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (q.kind != QuestionKind::CutPost) return ReportLink::Put(form, q, std::move(then));
     ++startDialogs;
     return Answer(AnswerOk(chosen), std::move(then));
   }

@@ -30,7 +30,7 @@ struct MillLink : CutLink {
   /// The MILL start dialog answers chosen; the process confirmation and the tool conditions
   /// are taken with the values they show, as OK would (the confirmation cancelled unless
   /// confirm).
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
     switch (q.kind) {
       case QuestionKind::MillPost:
         ++startDialogs;
@@ -40,7 +40,7 @@ struct MillLink : CutLink {
         return Answer(confirm ? ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), q.text) : AnswerOk(false),
                       std::move(then));
       case QuestionKind::MillInfo: return Answer(MillInfoAsShown(TheMillPost(), TheCamRunState(), q), std::move(then));
-      default: return CutLink::Ask(form, q, std::move(then));
+      default: return CutLink::Put(form, q, std::move(then));
     }
   }
   bool confirm = true;

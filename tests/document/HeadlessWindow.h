@@ -74,7 +74,7 @@ struct ScriptedLink : MainWindowLink {
   /// The value input answers with the front of valueAnswers (Cancel when empty); the
   /// symbol-file dialog with symbolPath when symbolChosen, else Cancel. Other questions go to
   /// the program's Ui.
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
     if (q.kind == QuestionKind::Grid) {
       shownGrid = form.Grid();
       const auto answer = [](const std::optional<GridSetting>& chosen) {
@@ -94,7 +94,7 @@ struct ScriptedLink : MainWindowLink {
       }
       return a;
     }
-    if (q.kind != QuestionKind::ValueInput) return MainWindowLink::Ask(form, q, std::move(then));
+    if (q.kind != QuestionKind::ValueInput) return MainWindowLink::Put(form, q, std::move(then));
     valueTexts.push_back(q.initialText);
     if (valueAnswers.empty()) return QuestionAnswer{};
     const ValueAnswer r = valueAnswers.front();

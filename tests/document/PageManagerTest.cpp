@@ -319,8 +319,8 @@ TEST_F(PageManagerTest, EachQuestionsLaterAnswerDoesWhatTheBoxsAnswerDid) {
 TEST_F(PageManagerTest, TheOperationLastsUntilTheDialogCloses) {
   // The main window's page manager, open until the test closes it.
   struct PageManagerLink : test::ScriptedLink {
-    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-      if (q.kind != QuestionKind::PageManager) return ScriptedLink::Ask(form, q, std::move(then));
+    std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::PageManager) return ScriptedLink::Put(form, q, std::move(then));
       closed = std::move(then);
       return std::nullopt;
     }

@@ -4,6 +4,7 @@
 // never taken for the answer.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -191,8 +192,8 @@ TEST_F(QuestionTicketTest, AYKeyTypedWhileAQuestionIsOpenIsNotItsAnswer) {
 /// A main window that shows the program's dialogs: it keeps each dialog question with its
 /// handler for the test to answer as the user closes the dialog.
 struct DialogLink : test::ScriptedLink {
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-    if (!IsProgramDialog(q.kind)) return ScriptedLink::Ask(form, q, std::move(then));
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+    if (!IsProgramDialog(q.kind)) return ScriptedLink::Put(form, q, std::move(then));
     asked.push_back(q);
     held.push_back(std::move(then));
     return std::nullopt;
@@ -242,6 +243,29 @@ TEST_F(QuestionTicketTest, AProgramDialogsAnswerReachesTheAskingStepThroughItsTi
   ASSERT_EQ(command.answers.size(), 1u);
   EXPECT_TRUE(command.answers[0].Accepted());
   EXPECT_EQ(command.answers[0].values, confirmed.values);
+}
+
+// The main window hands on a program dialog's answer to whoever asked for the window, with a
+// ticket or without one (the print command's preview), only while the window lives: a dialog
+// that closes after its window did reaches nobody.
+TEST_F(QuestionTicketTest, AProgramDialogsAnswerReachesNobodyAfterTheAskingWindowClosed) {
+  DialogLink link;
+  form().SetMainWindow(&link);
+  const QuestionKind kinds[] = {QuestionKind::PrintPreview, QuestionKind::PageManager, QuestionKind::Grid,
+                                QuestionKind::ValueInput, QuestionKind::DimensionEdit};
+  std::vector<QuestionKind> reached;
+  for (const QuestionKind kind : kinds) {
+    const auto then = [&reached, kind](const QuestionAnswer&) { reached.push_back(kind); };
+    EXPECT_FALSE(form().link().Ask(form(), DialogQuestion(kind), then));
+    link.held.back()(AnswerOk(true));
+    EXPECT_FALSE(form().link().Ask(form(), DialogQuestion(kind), then));
+  }
+  EXPECT_EQ(reached, std::vector<QuestionKind>(std::begin(kinds), std::end(kinds)))
+      << "an answer while the window lives reaches its asker";
+  window.reset();
+  ASSERT_EQ(link.held.size(), 2 * std::size(kinds));
+  for (std::size_t i = 1; i < link.held.size(); i += 2) link.held[i](AnswerOk(true));
+  EXPECT_EQ(reached.size(), std::size(kinds)) << "an answer after the window closed reaches nobody";
 }
 
 TEST(AnswerOf, OnlyAnAnswerEventIsAnAnswer) {

@@ -297,8 +297,8 @@ TEST_F(PlotCommandTest, OutputsSayOnceWhenElementsLieOutsideTheirArea) {
   // The main window's preview notes how many messages came before it showed.
   int shownAfter = -1;
   struct PreviewLink : MainWindowLink {
-    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-      if (q.kind != QuestionKind::PrintPreview) return MainWindowLink::Ask(form, q, std::move(then));
+    std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::PrintPreview) return MainWindowLink::Put(form, q, std::move(then));
       shown();
       return std::nullopt;
     }

@@ -496,8 +496,8 @@ class PrintCommandTest : public OutputTest {
   /// closes it through what it was handed.
   struct Link : MainWindowLink {
     void ClearToolSelector() override { ++clears; }
-    std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
-      if (q.kind != QuestionKind::PrintPreview) return MainWindowLink::Ask(form, q, std::move(then));
+    std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
+      if (q.kind != QuestionKind::PrintPreview) return MainWindowLink::Put(form, q, std::move(then));
       shown.push_back(MultiPrintMode());
       closes.push_back(std::move(then));
       return std::nullopt;

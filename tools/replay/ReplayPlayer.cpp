@@ -172,7 +172,7 @@ class ReplayLink final : public MainWindowLink {
   // The program's dialogs: the value input is confirmed with the script's text, or takes the
   // keys of the burst still to come; the symbol dialog is answered by answer-file; the CAM
   // dialogs take what the script named; any other question goes to the replay's Ui.
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& q, AnswerHandler then) override {
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& q, AnswerHandler then) override {
     switch (q.kind) {
       case QuestionKind::ValueInput: return ValueInput(form, q.initialText);
       case QuestionKind::SymbolFile: return AskNowOrLater(FileQuestion(SymbolFileRequest(q.initialText), false), form.Life(), then);
@@ -181,7 +181,7 @@ class ReplayLink final : public MainWindowLink {
       // The process confirmation and the tool conditions are taken with the values they show, as OK would.
       case QuestionKind::ProcessInfo: return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), q.text);
       case QuestionKind::MillInfo: return MillInfoAsShown(TheMillPost(), TheCamRunState(), q);
-      default: return MainWindowLink::Ask(form, q, std::move(then));
+      default: return MainWindowLink::Put(form, q, std::move(then));
     }
   }
   // The information pane: each line of a report is printed as it arrives.

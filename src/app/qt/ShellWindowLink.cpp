@@ -67,8 +67,8 @@ std::optional<QuestionAnswer> ShellWindowLink::AskInWindow(TChildForm& form, QDi
   return orvel::AskInWindow(dialog, form_, std::nullopt, std::move(then), {}, DrawingOf(form));
 }
 
-std::optional<QuestionAnswer> ShellWindowLink::Ask(TChildForm& form, const Question& q, AnswerHandler then) {
-  if (!IsProgramDialog(q.kind)) return MainWindowLink::Ask(form, q, std::move(then));
+std::optional<QuestionAnswer> ShellWindowLink::Put(TChildForm& form, const Question& q, AnswerHandler then) {
+  if (!IsProgramDialog(q.kind)) return MainWindowLink::Put(form, q, std::move(then));
   if (q.kind == QuestionKind::Grid) return AskGrid(form, std::move(then));
   MainWindowWidgets* w = form_.Widgets();
   if (w == nullptr) return AnswerOk(false);

@@ -36,10 +36,12 @@ class ShellWindowLink final : public MainWindowLink {
   void StopScript() override;
   void ShowAttributeButtons() override;
   bool ValueInputActive() const override;
-  std::optional<QuestionAnswer> Ask(TChildForm& form, const Question& question, AnswerHandler then) override;
   void OpenHelp() override;
   void ShowInformation(const std::string& text) override;
   bool DimSetCenterDown() const override;
+
+ protected:
+  std::optional<QuestionAnswer> Put(TChildForm& form, const Question& question, AnswerHandler answered) override;
 
  private:
   /// The drawing widget of form, which takes the keyboard after its dialogs (nullptr when the
