@@ -73,18 +73,23 @@ TEST_F(OffsetCollapse, ExactStepAgreesWithItsNeighbours) {
 // walk round the body once followed the round into the triangle, traced before it, and the body
 // was lost without a word; or, where the side's offset crosses the round at a tangent a hair
 // from the kiss, gave up there; or took links a hair apart along a long side for one place and
-// ran between them backwards.
+// ran between them backwards. Where the spike's sides part by a hair (a long spike dropping
+// little), its slanting side's offset crosses both rounds and the other side's offset at near
+// tangents within the tolerance of the kiss, and the crossings' directions come either way:
+// the walk round one part found the other's spans there taken and lost its part, or closed the
+// spike's part first and lost the body (the offset was refused at the milling resolution).
 TEST_F(OffsetCollapse, CornerRoundsKissingOnASideKeepBothParts) {
   // A plate with a spike 0.25 wide at its root, widening to the right (mirrored: its slanting
-  // side above), turned by atan(3/4).
-  auto spike = [](double length, double drop, bool mirrored) {
+  // side above), turned by atan(3/4) unless asked not to be.
+  auto spike = [](double length, double drop, bool mirrored, bool turned = true) {
     std::vector<GeoPoint> p = {{0, -50},  {0, 0},  {length, -drop}, {length, 0.25},
                                {0, 0.25}, {0, 50}, {-50, 50},       {-50, -50}};
     if (mirrored) {
       for (GeoPoint& q : p) q.y = -q.y;
       std::reverse(p.begin(), p.end());
     }
-    for (GeoPoint& q : p) q = {0.8 * q.x - 0.6 * q.y, 0.6 * q.x + 0.8 * q.y};
+    if (turned)
+      for (GeoPoint& q : p) q = {0.8 * q.x - 0.6 * q.y, 0.6 * q.x + 0.8 * q.y};
     return p;
   };
   const std::vector<std::vector<GeoPoint>> outlines = {
@@ -95,6 +100,12 @@ TEST_F(OffsetCollapse, CornerRoundsKissingOnASideKeepBothParts) {
        {57.25, -0.25}},
       spike(40, 0.1, false),
       spike(300, 0.1, true),
+      spike(1500, 0.05, false, false),
+      spike(3000, 0.1, false, false),
+      spike(1500, 0.05, true, false),
+      spike(300, 0.05, true),
+      spike(1000, 0.2, true),
+      spike(2000, 0.075, true),
   };
   for (std::size_t k = 0; k < outlines.size(); ++k)
     for (double resolution : {1e-6, 1e-12}) {

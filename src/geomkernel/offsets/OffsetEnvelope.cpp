@@ -427,6 +427,10 @@ class EnvelopeWalk {
     const int walk = walks_++;
     std::vector<int> path;
     int detours = 0;
+    // The walk went on past a loop already traced other than at a touch: where it then breaks
+    // off, it was no part of the offset (a span of a tangle lying at the distance within
+    // rounding, which led into the loop) and shows nothing, as it would have ended there.
+    bool past = false;
     auto step = [&](int span) {
       onWalk_[static_cast<size_t>(span)] = walk;
       pos_[static_cast<size_t>(span)] = static_cast<int>(path.size());
@@ -458,11 +462,13 @@ class EnvelopeWalk {
       int next = ways.taken;
       if (next >= 0 && used_[static_cast<size_t>(next)]) {
         // Into a loop already traced: the walk led into it, or it meets it where the two touch
-        // (parts of the offset meeting at one point) and goes on along its own part.
-        if (!ways.touch || !open(ways.other) || used_[static_cast<size_t>(ways.other)] ||
+        // (parts of the offset meeting at one point, where a crossing at a near tangent may
+        // give either direction) and goes on along its own part, the other way at the distance.
+        if (!open(ways.other) || used_[static_cast<size_t>(ways.other)] ||
             !(Depth(ways.other) <= depthTolerance_)) {
           if (!backToTouch(&next)) return true;
         } else {
+          past = past || !ways.touch;
           next = ways.other;
         }
       } else if (ways.touch && next >= 0 && open(ways.other) && !used_[static_cast<size_t>(ways.other)] &&
@@ -475,11 +481,16 @@ class EnvelopeWalk {
         const int k = pos_[static_cast<size_t>(next)];
         std::vector<int> cycle(path.begin() + k, path.end());
         const Emitted e = EmitLoop(cycle, made);
-        if (e == Emitted::NoMemory || e == Emitted::Broken) return false;
+        if (e == Emitted::NoMemory || e == Emitted::Broken) return e == Emitted::Broken && past;
         if (k == 0 || e == Emitted::Made) {
-          // The spans before a loop made led into it.
           for (int c : cycle) used_[static_cast<size_t>(c)] = 1;
-          return true;
+          if (k == 0) return true;
+          // The spans before a loop made led into it, or are a part of their own that touches
+          // it there: the walk goes on from its entrance past it.
+          for (int c : cycle) avoided_[static_cast<size_t>(c)] = walk;
+          path.resize(static_cast<size_t>(k));
+          past = true;
+          continue;
         }
         // A small loop of raw pieces the walk fell into (a missed crossing leaves a closed
         // piece crossed once) is no part of the offset: the walk goes on past its entrance.
@@ -488,18 +499,16 @@ class EnvelopeWalk {
         path.resize(static_cast<size_t>(k));
         const Ways back = WaysOn(path.back());
         next = open(back.other) && back.other != next ? back.other : -1;
-        if (next < 0) return !ProvesMissingCrossing(path);
+        if (next < 0) return past || !ProvesMissingCrossing(path);
       } else if (!open(next)) {
         next = open(ways.other) ? ways.other : -1;
       }
-      if (next < 0) {
-        return !ProvesMissingCrossing(path);
-      }
+      if (next < 0) return past || !ProvesMissingCrossing(path);
       if (used_[static_cast<size_t>(next)] && !backToTouch(&next)) return true;
       if (next == path.front()) {
         const Emitted e = EmitLoop(path, made);
         for (int c : path) used_[static_cast<size_t>(c)] = 1;
-        return e != Emitted::NoMemory && e != Emitted::Broken;
+        return e != Emitted::NoMemory && (e != Emitted::Broken || past);
       }
       step(next);
     }

@@ -12,7 +12,9 @@
 // offset at the milling resolution) cannot break it up. Where a crossing gives no direction
 // (a touch, a shared stretch, a crossing at a tangent) the walk goes on along its own piece
 // where that lies at the offset distance, else along the continuation that lies nearer it; where
-// more pieces meet at one place, along the one from there that lies at the distance.
+// more pieces meet at one place, along the one from there that lies at the distance. A walk
+// that meets a loop already traced goes on along the other way there that lies at the distance
+// (parts of the offset touching where the crossings at near tangents give either direction).
 #pragma once
 
 #include "geomkernel/loops/GeoLoop.h"
@@ -34,7 +36,8 @@ double OffsetBandDepth(const OffsetSource& source, double distance, const Offset
 /// out in the pieces' orientation, each checked along its spans to lie at the offset distance.
 /// False, and nothing appended, when a walk from a span at the offset distance runs off the
 /// end of a piece further than a sliver's length (a crossing the link graph missed), when a
-/// loop's spans do not meet end to end within the merge distance, or when memory runs out.
+/// loop's spans do not meet end to end within the merge distance (neither shown by a walk
+/// that went on past a loop already traced other than at a touch), or when memory runs out.
 /// pastMicroLoops: a piece that no walk touched is walked again from spans that only
 /// the directions at a micro loop's crossings (a joint of the piece found as a crossing of the
 /// piece with itself a few rounding steps away, which the walk passes over) barred; the way of
