@@ -427,7 +427,8 @@ TEST_F(TouchingLoops, LoopThroughAPointTwiceSeeded) {
 // the outer loop. Shrunk, the upper lobe's offset and the pocket's grown one meet tangentially
 // where the line's offset leaves a corner round: the upper lobe must stay. As found, turned,
 // started a corner later, the lobe's end a resolution below the line, and at the milling
-// resolution with that end a fraction of the tolerance above it.
+// resolution with that end a fraction of the tolerance above it, where the corner round and the
+// pocket's meet along less than the tolerance.
 TEST_F(TouchingLoops, LobesJoinedByANeckOverAPocketOffset) {
   Family f("lobes joined by a neck over a pocket");
   const struct {
@@ -439,7 +440,9 @@ TEST_F(TouchingLoops, LobesJoinedByANeckOverAPocketOffset) {
                   {"started a corner later", 1e-12, 0, 0, 1},
                   {"lobe's end a resolution below the line", 1e-12, -1e-12, 0, 0},
                   {"at the milling resolution", 1e-6, 2e-6, 0, 0},
-                  {"at the milling resolution, started a corner later", 1e-6, 5e-7, 0, 1}};
+                  {"at the milling resolution, started a corner later", 1e-6, 5e-7, 0, 1},
+                  {"at the milling resolution, the lobe's end a hair above the line", 1e-6, 1e-7, 0, 0},
+                  {"at the milling resolution, the lobe's end a hair above, turned", 1e-6, 3e-7, M_PI / 6, 1}};
   for (const auto& v : variants) {
     std::vector<GeoPoint> pts = {{67.5, 2.5}, {12.25, 13.75}, {-27, 58.75}, {-11.5, 15.5}, {3.25, 2.5},
                                  {-41.25, -43.25}, {27.5, -56.75}, {4.25, 2.5 + v.lobeEndOff}, {3.75, 2.5}};
