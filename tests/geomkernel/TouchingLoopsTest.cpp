@@ -419,6 +419,42 @@ TEST_F(TouchingLoops, LoopThroughAPointTwiceSeeded) {
   }
 }
 
+// ---- lobes joined by a neck over a pocket -----------------------------------------------------
+
+// Two lobes joined by a neck half a millimetre wide; the lower lobe's last arc ends on the line
+// closing the loop, a few resolutions off it, and a small arc under that line turns back to the
+// neck: a pocket touching the outside at one point, which the offset takes for a hole touching
+// the outer loop. Shrunk, the upper lobe's offset and the pocket's grown one meet tangentially
+// where the line's offset leaves a corner round: the upper lobe must stay. As found, turned,
+// started a corner later, the lobe's end a resolution below the line, and at the milling
+// resolution with that end a fraction of the tolerance above it, where the corner round and the
+// pocket's meet along less than the tolerance.
+TEST_F(TouchingLoops, LobesJoinedByANeckOverAPocketOffset) {
+  Family f("lobes joined by a neck over a pocket");
+  const struct {
+    const char* name;
+    double resolution, lobeEndOff, turn;
+    int start;
+  } variants[] = {{"as found", 1e-12, 0, 0, 0},
+                  {"turned", 1e-12, 0, M_PI / 6, 0},
+                  {"started a corner later", 1e-12, 0, 0, 1},
+                  {"lobe's end a resolution below the line", 1e-12, -1e-12, 0, 0},
+                  {"at the milling resolution", 1e-6, 2e-6, 0, 0},
+                  {"at the milling resolution, started a corner later", 1e-6, 5e-7, 0, 1},
+                  {"at the milling resolution, the lobe's end a hair above the line", 1e-6, 1e-7, 0, 0},
+                  {"at the milling resolution, the lobe's end a hair above, turned", 1e-6, 3e-7, M_PI / 6, 1}};
+  for (const auto& v : variants) {
+    std::vector<GeoPoint> pts = {{67.5, 2.5}, {12.25, 13.75}, {-27, 58.75}, {-11.5, 15.5}, {3.25, 2.5},
+                                 {-41.25, -43.25}, {27.5, -56.75}, {4.25, 2.5 + v.lobeEndOff}, {3.75, 2.5}};
+    std::vector<double> bulges = {0, -0.0625, 0, 0.8125, 0, 0, -0.09375, -0.625, 0};
+    std::rotate(pts.begin(), pts.begin() + v.start, pts.end());
+    std::rotate(bulges.begin(), bulges.begin() + v.start, bulges.end());
+    const RegionPtr r(BulgePolygonRegion(pts, bulges));
+    RotateRegion(r.get(), {0, 0}, v.turn);
+    for (double d : {-7.75, -7.25, -6.5, -6.125, -6.0, -5.5}) f.Offset(v.name, r.get(), d, RegionPaths(r.get()), v.resolution);
+  }
+}
+
 // ---- loops that cross ---------------------------------------------------------------------------
 
 // A loop crossing itself bounds no region: every Boolean and the offset fail and say the loops

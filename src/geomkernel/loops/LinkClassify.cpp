@@ -81,7 +81,10 @@ bool SpanBeforePoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out) {
       return MidParamPoint(last, NodeLink(before)->param, EdgeEndParam(last), out);
     return EdgeMiddle(last, out);
   }
-  if (ParamAtEdgeStart(e, L->param, res)) return EdgeMiddle(PrevEdge(e), out);
+  // A link within the tolerance of its edge's start leaves the span no room on that edge.
+  GeoPoint start;
+  if (ParamAtEdgeStart(e, L->param, res) || (EdgeStartPoint(e, &start) && PointsCoincide(L->point, start)))
+    return EdgeMiddle(PrevEdge(e), out);
   return MidParamPoint(e, EdgeStartParam(e), L->param, out);
 }
 
@@ -114,7 +117,10 @@ bool SpanAfterPoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out) {
       return MidParamPoint(first, EdgeStartParam(first), NodeLink(second)->param, out);
     return EdgeMiddle(first, out);
   }
-  if (ParamAtEdgeEnd(e, L->param, res)) return EdgeMiddle(NextEdge(e), out);
+  // A link within the tolerance of its edge's end leaves the span no room on that edge.
+  GeoPoint end;
+  if (ParamAtEdgeEnd(e, L->param, res) || (EdgeEndPoint(e, &end) && PointsCoincide(L->point, end)))
+    return EdgeMiddle(NextEdge(e), out);
   return MidParamPoint(e, L->param, EdgeEndParam(e), out);
 }
 

@@ -145,14 +145,16 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
   } else {
     bool endTest = eStarts || eEnds || fStarts || fEnds;
     bool eEndEdge = IsFirstEdge(e) || IsLastEdge(e), fEndEdge = IsFirstEdge(f) || IsLastEdge(f);
-    if (!endTest || !eEndEdge || !fEndEdge) {
-      type = (x->type == 1 && !x->nearTangent) ? CrossType(e, t1, f, t2) : 1;
-    } else if (j1 && (eEnds || fStarts) && IsLastEdge(e) && IsFirstEdge(f)) {
+    const bool atEnds = endTest && eEndEdge && fEndEdge;
+    if (atEnds && j1 && (eEnds || fStarts) && IsLastEdge(e) && IsFirstEdge(f)) {
       type = 4;
-    } else if (j2 && (eStarts || fEnds) && IsFirstEdge(e) && IsLastEdge(f)) {
+    } else if (atEnds && j2 && (eStarts || fEnds) && IsFirstEdge(e) && IsLastEdge(f)) {
       type = 16;
     } else {
-      type = CrossType(e, t1, f, t2);
+      // A tangent touch, at a loop's ends as anywhere, is left for the spans around it to
+      // classify: curves that touch part by their curvature, which tangents turned by the
+      // rounding (a vertex a few resolutions off a line) can contradict.
+      type = (x->type == 1 && !x->nearTangent) ? CrossType(e, t1, f, t2) : 1;
     }
   }
   NewLinkPair(e, t1, f, &t2, type, &x->pt, ctx->places);
