@@ -453,6 +453,34 @@ TEST_F(TouchingLoops, LobesJoinedByANeckOverAPocketOffset) {
     RotateRegion(r.get(), {0, 0}, v.turn);
     for (double d : {-7.75, -7.25, -6.5, -6.125, -6.0, -5.5}) f.Offset(v.name, r.get(), d, RegionPaths(r.get()), v.resolution);
   }
+  // Lobes over a pocket whose corner round, shrunk, dips under the pocket's grown offset by a
+  // few resolutions: the upper lobe's offset crosses the pocket's line offset near the round's
+  // start and meets it again at its end, or runs along it there. As found, turned, mirrored,
+  // started a corner later, and at the finest resolution.
+  const struct {
+    const char* name;
+    double resolution, turn;
+    int start;
+    bool mirrored;
+  } pocketVariants[] = {{"round under a pocket's offset", 1e-6, 0, 0, false},
+                        {"round under a pocket's offset, turned", 1e-6, M_PI / 5, 0, false},
+                        {"round under a pocket's offset, mirrored", 1e-6, 0, 0, true},
+                        {"round under a pocket's offset, started a corner later", 1e-6, 0, 1, false},
+                        {"round under a pocket's offset, at the finest resolution", 1e-12, 0, 0, false}};
+  for (const auto& v : pocketVariants) {
+    std::vector<GeoPoint> pts = {{10.5, 0},       {22, 56.75},  {-50.5, 39.5}, {-5.5, 4},  {-54.25, -34},
+                                 {6.25, -32.25}, {20.5, -44.5}, {0.75, 0},     {0.25, 0}};
+    std::vector<double> bulges = {0, 0.3125, 0, 0, 0.6875, 0, 0.0625, -0.625, 0};
+    if (v.mirrored) {
+      for (GeoPoint& p : pts) p.x = -p.x;
+      for (double& b : bulges) b = -b;
+    }
+    std::rotate(pts.begin(), pts.begin() + v.start, pts.end());
+    std::rotate(bulges.begin(), bulges.begin() + v.start, bulges.end());
+    const RegionPtr r(BulgePolygonRegion(pts, bulges));
+    RotateRegion(r.get(), {0, 0}, v.turn);
+    for (double d : {-6.75, -6.8, -6.84, -6.87, -6.875, -6.88, -6.9}) f.Offset(v.name, r.get(), d, RegionPaths(r.get()), v.resolution);
+  }
 }
 
 // ---- loops that cross ---------------------------------------------------------------------------

@@ -198,15 +198,21 @@ void ClassifyLoopSpans(GeoLoop* loop, const GeoRegion* other) {
 int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
   GeoListNode* n = node;
   int count = ListCount(loop->links);
+  bool along = false;
   for (int i = 0; i < count; ++i) {
     GeoLink* m = NodeLink(n);
     GeoPoint s;
     bool ok = m->twin && (before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s));
-    if (ok) {
-      int c = SideCodeOfLoop(m->twin->edge->owner, s);
-      if (c == 0 || c == 1) return c;
-    }
+    const int c = ok ? SideCodeOfLoop(m->twin->edge->owner, s) : 3;
+    if (c == 0 || c == 1) return c;
+    along = along || c == 2;
     n = before ? ListPrevCyclic(n, loop->links) : ListNextCyclic(n, loop->links);
+    // A span that lies along the other loop ends at the next link that crosses it (past links
+    // without a twin): typed on this side already, that link says what the span is, where past
+    // it lies another span, maybe on the other side.
+    const int f = NodeLink(n)->flags;
+    if (along && !(f & LinkRemoved) && (f & (before ? 8 : 2))) return 0;
+    if (along && !(f & LinkRemoved) && (f & (before ? 16 : 4))) return 1;
   }
   return 3;
 }

@@ -268,6 +268,15 @@ bool LinksCoincide(const GeoLink* a, const GeoLink* b) {
   return a->edge == b->edge || NextEdge(a->edge) == b->edge;
 }
 
+// Whether one of two links at one place starts or ends a stretch along the other loop and the
+// other crosses that loop there: the stretch's link types the place, on both loops (the
+// tangents at the crossing tell the way onto the stretch, not the side the loop leaves it on).
+constexpr int kStretchLink = LinkSameStart | LinkSameEnd | LinkOppositeStart | LinkOppositeEnd;
+bool CrossingOntoStretch(const GeoLink* a, const GeoLink* b) {
+  return a->twin && b->twin && a->twin->edge->owner == b->twin->edge->owner &&
+         !(a->flags & kStretchLink) != !(b->flags & kStretchLink);
+}
+
 int ChooseDuplicateLink(const GeoLink* a, const GeoLink* b) {
   if (a->flags & LinkRemoved) return 1;
   if (b->flags & LinkRemoved) return 2;
@@ -290,9 +299,11 @@ bool RemoveDuplicateLinks(GeoLoop* loop) {
     GeoLink* b = NodeLink(ListNext(n));
     if (!LinksCoincide(a, b)) continue;
     int c = ChooseDuplicateLink(a, b);
+    const bool ontoStretch = c == 0 && CrossingOntoStretch(a, b);
+    if (ontoStretch) c = (a->flags & kStretchLink) ? 2 : 1;
     GeoLink* drop = c == 1 ? a : c == 2 ? b : nullptr;
     if (drop && !(drop->flags & LinkRemoved)) {
-      MarkLinkRemoved(drop, false);
+      MarkLinkRemoved(drop, ontoStretch);
       removed = true;
     }
   }
