@@ -4,8 +4,8 @@
 // circle tangent inside one side that crosses the next, a line across a thin wedge near its
 // foot, a half-circle corner on a side of its turned copy, a region in front of a tip whose
 // arcs cross again beside it, an arc across a cusp near its tip, a stretch beside a half circle
-// run both ways. Exact areas where geometry gives them, Clipper's where it does not; and a
-// Boolean that cannot be made returns null with `out` as it was.
+// or a spike of lines run both ways. Exact areas where geometry gives them, Clipper's where it
+// does not; and a Boolean that cannot be made returns null with `out` as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -508,6 +508,26 @@ TEST_F(BooleanDegenerate, StretchBesideAHalfCircleRunBothWays) {
       TranslateRegion(b.get(), copy.move);
       ExpectClipperAreas(a.get(), b.get());
     }
+}
+
+// A small box with a spike of lines run 600 mm out and back, and a quadrilateral whose top side
+// lies a nanometre below the spike, along it, by its middle: the spike's two lines, measured
+// across from their own ends 300 mm off, put the side that far off within the rounding of the
+// spike's length, not the side's. Every Boolean has Clipper's area; the nearer line alone once
+// told the side inside the box, the intersection the whole quadrilateral and the union without it.
+TEST_F(BooleanDegenerate, StretchBesideALineSpikeRunBothWays) {
+  constexpr double kGap = 1e-6;
+  for (const int tenThousandths : {8, 11, 15, 18, 23, 26}) {
+    const double lift = tenThousandths * 1e-4;
+    SCOPED_TRACE(testing::Message() << "spike's tip lifted by " << lift);
+    const GeoPoint root{-300, -299}, tip{300, 300 + lift};
+    const RegionPtr b(BulgePolygonRegion({{-302, -302}, {-298, -302}, {-298, -299}, root, tip, root, {-302, -299}},
+                                         std::vector<double>(7, 0)));
+    const double slope = (tip.y - root.y) / (tip.x - root.x), y = root.y - root.x * slope - kGap;
+    const RegionPtr a(BulgePolygonRegion({{-0.5, -3}, {0.7, -3}, {0.3, y + 0.3 * slope}, {-0.3, y - 0.3 * slope}},
+                                         std::vector<double>(4, 0)));
+    ExpectClipperAreas(a.get(), b.get());
+  }
 }
 
 }  // namespace boolean_degenerate_test
