@@ -3,9 +3,9 @@
 // that touch a rectangle's side from outside or inside at ordinary (not round) sizes, and a
 // circle tangent inside one side that crosses the next, a line across a thin wedge near its
 // foot, a half-circle corner on a side of its turned copy, a region in front of a tip whose
-// arcs cross again beside it, an arc across a cusp near its tip. Exact areas where geometry
-// gives them, Clipper's where it does not; and a Boolean that cannot be made returns null with
-// `out` as it was.
+// arcs cross again beside it, an arc across a cusp near its tip, a stretch beside a half circle
+// or a spike of lines run both ways. Exact areas where geometry gives them, Clipper's where it
+// does not; and a Boolean that cannot be made returns null with `out` as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -471,6 +471,63 @@ TEST_F(BooleanDegenerate, PinchedStretchesBesideOtherSpikesAtMillingResolution) 
   RotateRegion(b.get(), {0, 0}, M_PI / 2);
   TranslateRegion(b.get(), {0.5, -0.5});
   ExpectClipperAreas(a.get(), b.get());
+}
+
+// A star with a half circle run out and back from a point a quarter below its centre, and its
+// copy turned a quarter or mirrored and moved: the copy's half circle passes a corner of the
+// star and crosses the star's small corner arc 9 micrometres before it, so a stretch of that
+// arc lies 45 nanometres beside the half circle run both ways. The two arcs of the half circle,
+// measured from their own centres, put it that far off within rounding of the half circle's
+// size, not the point's. Every Boolean has Clipper's area at both resolutions; they once all
+// failed, the nearer of the two arcs alone telling the stretch inside the copy.
+TEST_F(BooleanDegenerate, StretchBesideAHalfCircleRunBothWays) {
+  const RegionPtr a(BulgePolygonRegion({{3.25, 0}, {9.5, 6.25}, {-0.25, 8.25}, {-21.5, 12.75}, {-0.25, -0.25},
+                                        {-11, -59.75}, {-0.75, -3.75}, {0, -2.75}, {4, -42}, {0, -0.25},
+                                        {3, -24.75}, {0, -0.25}, {44.5, -41.5}, {0.25, -0.25}, {26.75, -16.5},
+                                        {0.5, -0.25}, {0.25, 0}},
+                                       {0, 0, 0.46875, 1, 0.125, 0, 0, 0, 0.03125, -1, 1, 0.125, 0, 0, 0, -0.5, 0}));
+  ASSERT_NE(a, nullptr);
+  struct Copy {
+    bool mirrored;
+    GeoPoint move;
+  };
+  for (const Copy& copy : {Copy{false, {0, -3}}, Copy{false, {3, -0.5}}, Copy{true, {3.5, 0}}})
+    for (const double resolution : {1e-12, 1e-6}) {
+      SCOPED_TRACE(testing::Message() << (copy.mirrored ? "mirrored" : "turned") << " moved by " << copy.move.x << ", "
+                                      << copy.move.y << " at resolution " << resolution);
+      const ResolutionGuard guard(resolution);
+      const RegionPtr b(CopyRegion(a.get()));
+      if (copy.mirrored) {
+        for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
+          MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
+          OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
+        }
+      } else {
+        RotateRegion(b.get(), {0, 0}, M_PI / 2);
+      }
+      TranslateRegion(b.get(), copy.move);
+      ExpectClipperAreas(a.get(), b.get());
+    }
+}
+
+// A small box with a spike of lines run 600 mm out and back, and a quadrilateral whose top side
+// lies a nanometre below the spike, along it, by its middle: the spike's two lines, measured
+// across from their own ends 300 mm off, put the side that far off within the rounding of the
+// spike's length, not the side's. Every Boolean has Clipper's area; the nearer line alone once
+// told the side inside the box, the intersection the whole quadrilateral and the union without it.
+TEST_F(BooleanDegenerate, StretchBesideALineSpikeRunBothWays) {
+  constexpr double kGap = 1e-6;
+  for (const int tenThousandths : {8, 11, 15, 18, 23, 26}) {
+    const double lift = tenThousandths * 1e-4;
+    SCOPED_TRACE(testing::Message() << "spike's tip lifted by " << lift);
+    const GeoPoint root{-300, -299}, tip{300, 300 + lift};
+    const RegionPtr b(BulgePolygonRegion({{-302, -302}, {-298, -302}, {-298, -299}, root, tip, root, {-302, -299}},
+                                         std::vector<double>(7, 0)));
+    const double slope = (tip.y - root.y) / (tip.x - root.x), y = root.y - root.x * slope - kGap;
+    const RegionPtr a(BulgePolygonRegion({{-0.5, -3}, {0.7, -3}, {0.3, y + 0.3 * slope}, {-0.3, y - 0.3 * slope}},
+                                         std::vector<double>(4, 0)));
+    ExpectClipperAreas(a.get(), b.get());
+  }
 }
 
 }  // namespace boolean_degenerate_test

@@ -473,8 +473,11 @@ class BoundaryIndex {
     // farther than the whole boundary's far corner.
     const double far = std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin) +
                        (all_.xmax - all_.xmin) + (all_.ymax - all_.ymin);
-    const double slack =
-        2 * kRelativeSlack * far + 2 * kOperationRounding * (1 + std::fabs(p.x) + std::fabs(p.y));
+    // A distance rounds as the coordinates it is measured from: an arc's is measured from its
+    // centre, which lies as far off as the boundary reaches, and one stretch run both ways (a
+    // spike) is two curves whose centres round apart.
+    const double rounding = kRelativeRounding * (1 + far + std::fabs(p.x) + std::fabs(p.y));
+    const double slack = 2 * kRelativeSlack * far + 2 * rounding;
     measured_.clear();
     auto measure = [&](int i) {
       measured_.push_back(NearestOn(i, p));
@@ -503,9 +506,9 @@ class BoundaryIndex {
     if (!std::isfinite(best)) return kPointUndecided;
     if (best <= onTol) return kPointOnBoundary;
     // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
-    // loops touch) may tell different sides: then the whole boundary is asked.
-    const double tie =
-        best * (1 + kRelativeSlack) + kOperationRounding * (1 + std::fabs(p.x) + std::fabs(p.y));
+    // loops touch, or its boundary runs back along itself) may tell different sides: then the
+    // whole boundary is asked.
+    const double tie = best * (1 + kRelativeSlack) + rounding;
     int verdict = kPointUndecided;
     for (const Nearest& n : measured_) {
       if (!(n.dist <= tie)) continue;
