@@ -168,38 +168,67 @@ TEST_F(OffsetCollapse, IslandAtACornerRunningAlongItsRoundKeepsTheOffset) {
   }
 }
 
-// A star of two lobes and a thin spike whose corners a quarter above and below its centre lie
-// exactly twice the distance apart, shrunk by a quarter: the neck between the lobes closes to a
-// point, where the side's offset, the spike's and the two corner rounds all meet within the
-// milling resolution. Both lobes are kept (Clipper's area), however the star is turned or
-// mirrored (the offset was refused: two crossings a micrometre apart on the spike's offset, one
-// place to the resolution, were listed the other way round, and the walk round the big lobe
-// took the spike's offset down from the later one and lost the lobe).
-TEST_F(OffsetCollapse, NeckClosedToAPointWhereFourPiecesMeetKeepsBothLobes) {
-  for (double resolution : {1e-6, 1e-12})
-    for (int turn = 0; turn < 5; ++turn) {
-      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
-      const ResolutionGuard guard;
-      SetResolution(resolution);
-      const RegionPtr r(BulgePolygonRegion({{3.75, 0}, {21, 9.25}, {3.5, 0.25}, {3, 0.25}, {-10.5, 1.75},
-                                            {-59.25, 7.25}, {3.5, -0.25}, {2, -19.75}, {-1.25, -63.75}},
-                                           {0, 0.8125, 0, 0, 0, 0.71875, 0, 0, 0}));
-      // Turns 1 to 3 turn the star by quarters about the neck; turn 4 mirrors it across the neck.
-      if (turn < 4) {
-        RotateRegion(r.get(), {3.5, 0}, turn * std::numbers::pi / 2);
-      } else {
-        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
-        MirrorLoopInLine(loop, {3.5, 0}, {0, 1});
-        OrientLoop(loop, true);
+// Necks that close to a point where more than two offset pieces meet within the milling
+// resolution's merge distance; both parts are kept (Clipper's area and count), however the shape
+// is turned or mirrored about the neck.
+// - A star of two lobes and a thin spike whose corners a quarter above and below its centre lie
+//   exactly twice the distance apart, shrunk by a quarter: the side's offset, the spike's and the
+//   two corner rounds meet there (the offset was refused: two crossings a micrometre apart on the
+//   spike's offset, one place to the resolution, were listed the other way round, and the walk
+//   round the big lobe took the spike's offset down from the later one and lost the lobe).
+// - A long arc turning half a degree into a side that runs out as a thin sliver, their corner a
+//   quarter below a corner of the outline, shrunk by an eighth: at the neck between the two
+//   corners the side's offset ends on the arc's just past their crossing, found within the
+//   merge distance of the arc's offset's start, and the upper side's offset passes there too
+//   (the offset was refused: turned from the crossing onto the arc's offset, which runs into the
+//   upper side's band, the walk went on along the side's offset past the crossing instead,
+//   lying at the distance within the tolerance, and ran off its end).
+TEST_F(OffsetCollapse, NeckClosedToAPointWhereSeveralPiecesMeetKeepsBothParts) {
+  struct Case {
+    std::vector<GeoPoint> outline;
+    std::vector<double> bulges;
+    GeoPoint neck;
+    double distance;
+  };
+  const Case cases[] = {
+      {{{3.75, 0}, {21, 9.25}, {3.5, 0.25}, {3, 0.25}, {-10.5, 1.75}, {-59.25, 7.25},
+        {3.5, -0.25}, {2, -19.75}, {-1.25, -63.75}},
+       {0, 0.8125, 0, 0, 0, 0.71875, 0, 0, 0},
+       {3.5, 0},
+       -0.25},
+      {{{2.75, 0}, {20.5, 0.25}, {1.5, 1.75}, {0.25, 0.25}, {-0.25, 0.25}, {-3.75, 3},
+        {-6.75, 5.25}, {-0.25, 0}, {30.75, -0.25}},
+       {0, 0, 0, 0, 0, 0, 0.34375, 0, 0},
+       {-0.25, 0.125},
+       -0.125},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    for (double resolution : {1e-6, 1e-12})
+      for (int turn = 0; turn < 5; ++turn) {
+        SCOPED_TRACE(testing::Message()
+                     << "case " << k << " resolution " << resolution << " turn " << turn);
+        const Case& c = cases[k];
+        const ResolutionGuard guard;
+        SetResolution(resolution);
+        const RegionPtr r(BulgePolygonRegion(c.outline, c.bulges));
+        // Turns 1 to 3 turn the shape by quarters about the neck; turn 4 mirrors it across it.
+        if (turn < 4) {
+          RotateRegion(r.get(), c.neck, turn * std::numbers::pi / 2);
+        } else {
+          GeoLoop* loop = NodeLoop(ListFirst(r->loops));
+          MirrorLoopInLine(loop, c.neck, {0, 1});
+          OrientLoop(loop, true);
+        }
+        double perimeter = 0;
+        ClipperLib::Paths parts;
+        const double theirs =
+            ClipperOffsetArea(RegionPaths(r.get()), c.distance, &perimeter, &parts);
+        const RegionListPtr out(OffsetRegion(r.get(), c.distance, nullptr, nullptr));
+        ASSERT_NE(out.get(), nullptr);
+        EXPECT_NEAR(RegionListArea(out.get()), theirs,
+                    3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+        EXPECT_EQ(static_cast<std::size_t>(ListCount(out.get())), parts.size());
       }
-      double perimeter = 0;
-      ClipperLib::Paths lobes;
-      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.25, &perimeter, &lobes);
-      const RegionListPtr out(OffsetRegion(r.get(), -0.25, nullptr, nullptr));
-      ASSERT_NE(out.get(), nullptr);
-      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
-      EXPECT_EQ(static_cast<std::size_t>(ListCount(out.get())), lobes.size());
-    }
 }
 
 }  // namespace offset_collapse_test

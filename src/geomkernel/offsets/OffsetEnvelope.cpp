@@ -378,10 +378,13 @@ class EnvelopeWalk {
   // Where more than two pieces meet at one place (corner rounds and sides of parts that touch
   // there), the crossing of two of them tells the way between those two only: the way taken
   // may run on into a third one's band. The walk then goes on along the span from that place,
-  // past the links there, that lies at the offset distance, if any does. Where the way taken
-  // lies at the distance and the other is a span of no length (a third piece meets there), a
-  // span past it at the distance too is a part of the offset touching this one there (a side's
-  // offset ending on a corner round that passes at a tangent): the touch's other way.
+  // past the links there, that lies at the offset distance, if any does; the other way only
+  // where none does, as its crossing put it in the way taken's band (where the two pieces part
+  // at a near tangent, its link may lie up to a merge distance early, and the stretch past it
+  // lies at the distance within the tolerance until it runs off its piece's end). Where the
+  // way taken lies at the distance and the other is a span of no length (a third piece meets
+  // there), a span past it at the distance too is a part of the offset touching this one there
+  // (a side's offset ending on a corner round that passes at a tangent): the touch's other way.
   Ways AtOffset(Ways ways) {
     if (ways.taken < 0) return ways;
     if (Depth(ways.taken) <= depthTolerance_) {
@@ -389,14 +392,14 @@ class EnvelopeWalk {
           ways.other >= 0 && ZeroLength(ways.other) ? AtDistanceFrom({ways.other}, 0) : -1;
       return beside >= 0 && beside != ways.taken ? Ways{ways.taken, beside, true} : ways;
     }
-    const int s = AtDistanceFrom({ways.taken, ways.other}, 1);
+    const int s = AtDistanceFrom({ways.taken, ways.other}, 2);
     return s >= 0 ? Ways{s, ways.taken} : ways;
   }
 
   // The first span from the place where the spans seen start that lies at the offset distance,
-  // the first `skip` of them passed over; -1 where none does. Links at one place keep either
-  // order along their piece, so where none past them does, the links before them there (behind
-  // spans of no length) are asked too.
+  // the first `skip` of them asked only after all the others; -1 where none does. Links at one
+  // place keep either order along their piece, so where none past them does, the links before
+  // them there (behind spans of no length) are asked too.
   int AtDistanceFrom(std::vector<int> seen, size_t skip) {
     auto add = [&](int span) {
       if (span >= 0 && std::find(seen.begin(), seen.end(), span) == seen.end()) seen.push_back(span);
@@ -418,6 +421,8 @@ class EnvelopeWalk {
         add(Following(s));
         add(PastCrossing(EndLink(s)));
       }
+    for (size_t i = 0; i < skip && i < seen.size(); ++i)
+      if (seen[i] >= 0 && !ZeroLength(seen[i]) && Depth(seen[i]) <= depthTolerance_) return seen[i];
     return -1;
   }
 
