@@ -510,24 +510,48 @@ TEST_F(BooleanDegenerate, StretchBesideAHalfCircleRunBothWays) {
     }
 }
 
+// A small box at (-half, -half) with a spike of lines run out to (half, half + lift) and back,
+// and a quadrilateral below the spike whose top side, of slope `top` (the spike's when 0), lies
+// `gap` below the spike at x = 0: every Boolean of the two has Clipper's area.
+void ExpectSpikeAndQuadrilateral(double half, double lift, double top, double gap) {
+  SCOPED_TRACE(testing::Message() << "spike of half length " << half << ", tip lifted by " << lift
+                                  << ", top side's slope " << top << " and gap " << gap);
+  const GeoPoint root{-half, -half + 1}, tip{half, half + lift};
+  const RegionPtr b(BulgePolygonRegion({{-half - 2, -half - 2}, {-half + 2, -half - 2}, {-half + 2, -half + 1}, root,
+                                        tip, root, {-half - 2, -half + 1}},
+                                       std::vector<double>(7, 0)));
+  const double slope = (tip.y - root.y) / (tip.x - root.x), y = root.y - root.x * slope - gap;
+  const double rise = 0.3 * (top == 0 ? slope : top);
+  const RegionPtr a(BulgePolygonRegion({{-0.5, -3}, {0.7, -3}, {0.3, y + rise}, {-0.3, y - rise}}, std::vector<double>(4, 0)));
+  ExpectClipperAreas(a.get(), b.get());
+}
+
 // A small box with a spike of lines run 600 mm out and back, and a quadrilateral whose top side
 // lies a nanometre below the spike, along it, by its middle: the spike's two lines, measured
 // across from their own ends 300 mm off, put the side that far off within the rounding of the
 // spike's length, not the side's. Every Boolean has Clipper's area; the nearer line alone once
 // told the side inside the box, the intersection the whole quadrilateral and the union without it.
 TEST_F(BooleanDegenerate, StretchBesideALineSpikeRunBothWays) {
-  constexpr double kGap = 1e-6;
-  for (const int tenThousandths : {8, 11, 15, 18, 23, 26}) {
-    const double lift = tenThousandths * 1e-4;
-    SCOPED_TRACE(testing::Message() << "spike's tip lifted by " << lift);
-    const GeoPoint root{-300, -299}, tip{300, 300 + lift};
-    const RegionPtr b(BulgePolygonRegion({{-302, -302}, {-298, -302}, {-298, -299}, root, tip, root, {-302, -299}},
-                                         std::vector<double>(7, 0)));
-    const double slope = (tip.y - root.y) / (tip.x - root.x), y = root.y - root.x * slope - kGap;
-    const RegionPtr a(BulgePolygonRegion({{-0.5, -3}, {0.7, -3}, {0.3, y + 0.3 * slope}, {-0.3, y - 0.3 * slope}},
-                                         std::vector<double>(4, 0)));
-    ExpectClipperAreas(a.get(), b.get());
-  }
+  for (const int tenThousandths : {8, 11, 15, 18, 23, 26}) ExpectSpikeAndQuadrilateral(300, tenThousandths * 1e-4, 0, 1e-6);
+}
+
+// The quadrilateral's top side crosses the spike a thousandth of a radian off its course: each of
+// the spike's two lines, from its own end 300 or 3,000 mm off, rounds the crossing to a place tens
+// of picometres along from the other's. The crossings lie along both lines in one order, so that
+// the spike's lines run back over each other between them; each line ordered them by the
+// parameter its own crossing gave it, both the same way, and every Boolean failed.
+TEST_F(BooleanDegenerate, EdgeCrossingALineSpikeRunBothWaysAtAShallowAngle) {
+  struct Case {
+    double half, lift, gap;
+  };
+  for (const Case& c : {Case{300, 7e-4, 1.8e-5}, Case{300, 3e-4, 3.7e-5}, Case{300, 2.3e-3, 6e-6},
+                        Case{300, 1.4e-3, 3.5e-5}, Case{3000, 1e-4, 2e-6}, Case{3000, 6e-4, 1.2e-5},
+                        Case{3000, 1.3e-3, 5e-6}})
+    for (const double resolution : {1e-12, 1e-6}) {
+      const ResolutionGuard guard(resolution);
+      SCOPED_TRACE(testing::Message() << "at resolution " << resolution);
+      ExpectSpikeAndQuadrilateral(c.half, c.lift, 1, c.gap);
+    }
 }
 
 }  // namespace boolean_degenerate_test

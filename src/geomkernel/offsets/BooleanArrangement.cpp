@@ -115,6 +115,16 @@ bool WithinReach(const GeoPoint& p, const GeoPoint& q, double reach) {
   return dx * dx + dy * dy <= reach * reach;
 }
 
+// The parameter on the edge of a crossing found at t with point p: on a line, p's foot. At a
+// shallow crossing the rounding, magnified by the angle, puts the parameter a line is given as
+// far along from p as p lies from the true crossing: the two runs of a spike, each measured from
+// its own end, would order an edge's crossings with them the same way, not back over each other.
+double CrossingParam(const WorkEdge& e, double t, const GeoPoint& p) {
+  if (e.curve->kind != kCurveLine || !(e.len > 0)) return t;
+  const GeoLine& l = *CurveLine(e.curve);
+  return ((p.x - l.x1) * e.dx + (p.y - l.y1) * e.dy) / (e.len * e.len);
+}
+
 struct Event {
   double t;
   int point;
@@ -1074,8 +1084,8 @@ class Arrangement {
               BeyondEnd(f.curve, x->t2, x->pt))
             continue;
           const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand), i);
-          events_[static_cast<size_t>(i)].push_back({x->t1, p});
-          events_[static_cast<size_t>(j)].push_back({x->t2, p});
+          events_[static_cast<size_t>(i)].push_back({CrossingParam(e, x->t1, x->pt), p});
+          events_[static_cast<size_t>(j)].push_back({CrossingParam(f, x->t2, x->pt), p});
           if (x->nearTangent) tangent.push_back(p);
           else if (x->type == 2)
             touches_.push_back({p, p, j, 0});  // a touch found as one point
