@@ -183,6 +183,11 @@ TEST_F(OffsetCollapse, IslandAtACornerRunningAlongItsRoundKeepsTheOffset) {
 //   (the offset was refused: turned from the crossing onto the arc's offset, which runs into the
 //   upper side's band, the walk went on along the side's offset past the crossing instead,
 //   lying at the distance within the tolerance, and ran off its end).
+// - The same arc into a side turning under two degrees, the neck below a spike's foot: the
+//   side's offset passes the arc's offset's end fifty nanometres off it and crosses the arc's
+//   offset nearly two micrometres further in (the offset was refused: that end, near the line
+//   relative to the arc's size, was taken for the crossing, and the walk, turned there onto the
+//   arc's offset, found it in the side's band and ran off the side's offset's end).
 TEST_F(OffsetCollapse, NeckClosedToAPointWhereSeveralPiecesMeetKeepsBothParts) {
   struct Case {
     std::vector<GeoPoint> outline;
@@ -199,6 +204,11 @@ TEST_F(OffsetCollapse, NeckClosedToAPointWhereSeveralPiecesMeetKeepsBothParts) {
       {{{2.75, 0}, {20.5, 0.25}, {1.5, 1.75}, {0.25, 0.25}, {-0.25, 0.25}, {-3.75, 3},
         {-6.75, 5.25}, {-0.25, 0}, {30.75, -0.25}},
        {0, 0, 0, 0, 0, 0, 0.34375, 0, 0},
+       {-0.25, 0.125},
+       -0.125},
+      {{{2.75, 0}, {20.5, 0.25}, {1.5, 1.75}, {0.25, 0.25}, {36.75, 52.25}, {-0.25, 0.25},
+        {-0.5, 0.25}, {-6.5, 5.25}, {-0.25, 0}, {30.75, -0.25}},
+       {0, 0, 0, 0, 0, 0, 0, 0.34375, 0, 0},
        {-0.25, 0.125},
        -0.125},
   };

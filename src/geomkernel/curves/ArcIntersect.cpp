@@ -368,6 +368,21 @@ int BulgeArcLineIntersect(const BulgeArc& arc, const GeoLine& line, double* tArc
     GeoLine seg{arc.x1, arc.y1, arc.x2, arc.y2};
     return LineLineOverlap(seg, 0, 1, line, 0, 1, tArc, tLine, pts, types);
   }
+  // The solver takes an end near the line, for the arc's size, for a root. One farther off the
+  // line than the tolerance is no point of it: where the line meets the arc at a near tangent
+  // and crosses it further in, that crossing is the root (taken at the end, it lay a long way
+  // off, past the merge distance).
+  for (int i = 0; i < r; ++i) {
+    const double off = roots[i] == 0 ? b0 : roots[i] == 1 ? b2 : 0;
+    double q[2];
+    int k[2];
+    const int n = std::fabs(off) > GeoTolerance ? SolveQuadratic(b0 - 2 * b1 + b2, 2 * (b1 - b0), b0, q, k) : 0;
+    const double nearest = n == 2 && std::fabs(q[1] - roots[i]) < std::fabs(q[0] - roots[i]) ? q[1] : q[0];
+    if (n > 0 && nearest >= 0 && nearest <= 1) {
+      roots[i] = nearest;
+      kinds[i] = k[n == 2 && nearest == q[1] ? 1 : 0];
+    }
+  }
   int m = 0;
   for (int i = 0; i < r; ++i) {
     double t = roots[i];
