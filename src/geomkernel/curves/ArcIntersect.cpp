@@ -374,13 +374,15 @@ int BulgeArcLineIntersect(const BulgeArc& arc, const GeoLine& line, double* tArc
   // off, past the merge distance).
   for (int i = 0; i < r; ++i) {
     const double off = roots[i] == 0 ? b0 : roots[i] == 1 ? b2 : 0;
+    if (!(std::fabs(off) > GeoTolerance)) continue;
     double q[2];
     int k[2];
-    const int n = std::fabs(off) > GeoTolerance ? SolveQuadratic(b0 - 2 * b1 + b2, 2 * (b1 - b0), b0, q, k) : 0;
-    const double nearest = n == 2 && std::fabs(q[1] - roots[i]) < std::fabs(q[0] - roots[i]) ? q[1] : q[0];
-    if (n > 0 && nearest >= 0 && nearest <= 1) {
-      roots[i] = nearest;
-      kinds[i] = k[n == 2 && nearest == q[1] ? 1 : 0];
+    const int n = SolveQuadratic(b0 - 2 * b1 + b2, 2 * (b1 - b0), b0, q, k);
+    if (n <= 0) continue;
+    const int j = n == 2 && std::fabs(q[1] - roots[i]) < std::fabs(q[0] - roots[i]) ? 1 : 0;
+    if (q[j] >= 0 && q[j] <= 1) {
+      roots[i] = q[j];
+      kinds[i] = k[j];
     }
   }
   int m = 0;

@@ -159,8 +159,10 @@ void ClassifyLoopSpans(GeoLoop* loop, const GeoRegion* other) {
   for (GeoListNode* n = ListFirst(loop->links); n && ListNext(n); n = ListNext(n)) {
     GeoLink* a = NodeLink(n);
     GeoLink* b = NodeLink(ListNext(n));
-    if (((a->flags & 8) && (b->flags & 2)) || ((a->flags & 16) && (b->flags & 4)) ||
-        ((a->flags & 0x20) && (b->flags & 0x40)) || ((a->flags & 0x80) && (b->flags & 0x100)))
+    if (((a->flags & LinkAfterInside) && (b->flags & LinkBeforeInside)) ||
+        ((a->flags & LinkAfterOutside) && (b->flags & LinkBeforeOutside)) ||
+        ((a->flags & LinkSameStart) && (b->flags & LinkSameEnd)) ||
+        ((a->flags & LinkOppositeStart) && (b->flags & LinkOppositeEnd)))
       continue;
     GeoPoint m;
     if (!SpanMidPoint(a, b, &m)) continue;
@@ -211,8 +213,10 @@ int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
     // without a twin): typed on this side already, that link says what the span is, where past
     // it lies another span, maybe on the other side.
     const int f = NodeLink(n)->flags;
-    if (along && !(f & LinkRemoved) && (f & (before ? 8 : 2))) return 0;
-    if (along && !(f & LinkRemoved) && (f & (before ? 16 : 4))) return 1;
+    if (along && !(f & LinkRemoved)) {
+      if (f & (before ? LinkAfterInside : LinkBeforeInside)) return 0;
+      if (f & (before ? LinkAfterOutside : LinkBeforeOutside)) return 1;
+    }
   }
   return 3;
 }
@@ -268,8 +272,8 @@ void ClassifyLinkSides(GeoLoop* loop) {
       MarkLinkRemoved(L, false);
       continue;
     }
-    int before = (L->flags & 2) ? 0 : (L->flags & 4) ? 1 : WalkClass(loop, n, true);
-    int after = (L->flags & 8) ? 0 : (L->flags & 16) ? 1 : WalkClass(loop, n, false);
+    int before = (L->flags & LinkBeforeInside) ? 0 : (L->flags & LinkBeforeOutside) ? 1 : WalkClass(loop, n, true);
+    int after = (L->flags & LinkAfterInside) ? 0 : (L->flags & LinkAfterOutside) ? 1 : WalkClass(loop, n, false);
     if (orphan && before == 3 && after == 3) {
       // Nothing on this loop can say on which side it lies: the loop reads as untouched there.
       MarkLinkRemoved(L, false);

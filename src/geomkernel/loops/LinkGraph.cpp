@@ -318,7 +318,8 @@ bool RemoveCancellingLinks(GeoLoop* loop) {
     GeoLink* a = NodeLink(n);
     GeoLink* b = NodeLink(ListNext(n));
     if (!LinksCoincide(a, b)) continue;
-    if (((a->flags & 0x40) && (b->flags & 0x20)) || ((a->flags & 0x100) && (b->flags & 0x80))) {
+    if (((a->flags & LinkSameEnd) && (b->flags & LinkSameStart)) ||
+        ((a->flags & LinkOppositeEnd) && (b->flags & LinkOppositeStart))) {
       MarkLinkRemoved(a, true);
       MarkLinkRemoved(b, true);
       removed = true;
