@@ -16,6 +16,7 @@
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 #include "geomkernel/offsets/RegionOffset.h"
 #include "TouchingShapes.h"
@@ -239,6 +240,48 @@ TEST_F(NearlyCoincident, NearlyCollinearSidesTurnedOffset) {
     judge(what.str(), circle.get(), w.d, M_PI * r * r, 1e-6 + 8 * M_PI * (w.R + std::fabs(w.d)) * w.eps);
   }
   std::printf("nearly collinear sides turned: %d offsets, %d wrong\n", cases, wrong);
+}
+
+// An outline whose long flat arc runs into a half circle at a corner turning about a thousandth
+// of a radian, shrunk by nearly the half circle's radius: the two offsets overlap past the corner
+// and cross within a few micrometres of it, their circles within the milling tolerance of
+// touching inside. Taken for one touch, the meeting point lay on the half circle's circle just
+// past its offset's end, and the crossing was lost (the offset was refused; mirrored, where the
+// arcs meet the other way round, it was not). Judged by Clipper at both resolutions, turned by
+// quarters and mirrored, the half circle's far end moved by a hundredth (the corner's turn
+// changing with it), shrunk by distances up to the half circle's radius.
+TEST_F(NearlyCoincident, ArcIntoAHalfCircleShrunkNearlyToItsRadius) {
+  int cases = 0, wrong = 0;
+  for (double resolution : {1e-6, 1e-12})
+    for (double shift : {-0.01, 0.0, 0.01})
+      for (int turn = 0; turn < 5; ++turn)
+        for (double d : {-5.5, -7.0, -8.125}) {
+          const ResolutionGuard guard;
+          SetResolution(resolution);
+          const RegionPtr r(BulgePolygonRegion({{2.75, 0}, {6.25, 24.25}, {-2, 7.25}, {-20.25, 13.5},
+                                                {-24.75 + shift, -3}, {-12.5, -40.75}, {0, -0.25}, {0.25, 0}},
+                                               {1, 1, 0.03125, 1, 1, 1, 0, 0}));
+          if (turn < 4) {
+            RotateRegion(r.get(), {0, 0}, turn * M_PI / 2);
+          } else {
+            GeoLoop* loop = NodeLoop(ListFirst(r->loops));
+            MirrorLoopInLine(loop, {0, 0}, {0, 1});
+            OrientLoop(loop, true);
+          }
+          double perimeter = 0;
+          const double theirs = ClipperOffsetArea(RegionPaths(r.get()), d, &perimeter);
+          const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr));
+          ++cases;
+          if (out && std::fabs(RegionListArea(out.get()) - theirs) <=
+                         3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter))
+            continue;
+          ++wrong;
+          ADD_FAILURE() << "resolution " << resolution << " corner moved by " << shift << " turn " << turn
+                        << " shrunk by " << -d << ": "
+                        << (out ? "area " + std::to_string(RegionListArea(out.get())) : std::string("refused"))
+                        << " where Clipper has " << theirs;
+        }
+  std::printf("arc into a half circle shrunk: %d offsets, %d wrong\n", cases, wrong);
 }
 
 }  // namespace nearly_coincident_test

@@ -72,19 +72,29 @@ int JointEndOnLine(const GeoLine& l1, double a, double b, const GeoLine& l2, dou
   return 0;
 }
 
-// JointEndOnLine for two arcs: the offset circles of arcs meeting almost tangentially (ends
-// wobbling by a nanometre) cross where the rounding of their nearly equal circles loses it.
-int JointEndOnArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e, Results* r) {
-  for (double t2 : {c, e}) {
+// An end of arc X (over x0..x1) that lies on arc Y within the tolerance, added as their crossing
+// with arc 1's parameter first; false where neither end does.
+bool ArcEndOnArc(const GeoArc& X, double x0, double x1, const GeoArc& Y, double y0, double y1, bool xFirst,
+                 Results* r) {
+  for (double tx : {x0, x1}) {
     GeoPoint P, foot;
-    double t1;
-    ArcPointAt(B, t2, &P, nullptr);
-    if (ProjectPointOnArc(A, a, b, P, &t1, &foot) && PointsCoincide(P, foot)) {
-      r->Add(t1, t2, P, 1);
-      return r->n;
+    double ty;
+    ArcPointAt(X, tx, &P, nullptr);
+    if (ProjectPointOnArc(Y, y0, y1, P, &ty, &foot) && PointsCoincide(P, foot)) {
+      if (xFirst) r->Add(tx, ty, P, 1);
+      else r->Add(ty, tx, P, 1);
+      return true;
     }
   }
-  return 0;
+  return false;
+}
+
+// JointEndOnLine for two arcs: the offset circles of arcs meeting almost tangentially (ends
+// wobbling by a nanometre) cross where the rounding of their nearly equal circles loses it.
+// Circles within the tolerance of touching meet at one point, which can lie just past either
+// arc's end while that end lies on the other arc within the tolerance: both arcs' ends are asked.
+int JointEndOnArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e, Results* r) {
+  return ArcEndOnArc(B, c, e, A, a, b, false, r) || ArcEndOnArc(A, a, b, B, c, e, true, r) ? r->n : 0;
 }
 
 bool InsideUnit(double lo, double hi) { return lo >= -GeoResolution && hi <= 1 + GeoResolution; }
