@@ -324,6 +324,9 @@ double PathsArea(const ClipperLib::Paths& paths) {
 
 bool CrossesFinely(const GeoRegion* region) {
   for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+    // Sides that cross exactly say so without polygonising the loop at the fine chords.
+    std::vector<LoopSide> sides;
+    if (LoopSides(NodeLoop(n), &sides) && LoopSidesCross(sides)) return true;
     const ClipperLib::Path p = LoopPath(NodeLoop(n), 1e-8);
     ClipperLib::Clipper c;
     c.AddPath(p, ClipperLib::ptSubject, true);
@@ -333,8 +336,6 @@ bool CrossesFinely(const GeoRegion* region) {
     double area = 0;
     for (const ClipperLib::Path& u : united) area += ClipperLib::Area(u);
     if (std::fabs(std::fabs(area) - std::fabs(ClipperLib::Area(p))) > 100) return true;
-    std::vector<LoopSide> sides;
-    if (LoopSides(NodeLoop(n), &sides) && LoopSidesCross(sides)) return true;
   }
   return false;
 }
