@@ -220,13 +220,13 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
     return r;
   }});
   const uint64_t expected[] = {
-      0x6c3fa7a173aa0dfa, 0xfe1347c99edf4b0e,
-      0x703ac435455eb2a3, 0x20d8f7f3d0ecc82f,
+      0xd36e63b8b7c4cf72, 0xfe1347c99edf4b0e,
+      0x4fd15a7441b2dbf3, 0x20d8f7f3d0ecc82f,
       0xf0b4cabb91d46b8a, 0x82087cc034ba795e,
-      0xfd119ca4b34bac0a, 0xa6a3488b8d651fb5,
-      0xc2ef4b5358efea18, 0x154c86b5d852313f,
-      0x096070a54f15cfa4, 0x3b1d6adceced5a41,
-      0x1c9b16accd5315d8, 0xa92798f0d26f7408,
+      0x6521f49432f705e2, 0x6b02a3145faa43ed,
+      0xe1bae26a40de1c68, 0x154c86b5d852313f,
+      0x096070a54f15cfa4, 0xb1f7ea1bfdbb015e,
+      0x16fd608819363195, 0x1b01cfb162aa5212,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;

@@ -94,6 +94,25 @@ TEST_F(Numerics, SolveQuadraticTable) {
   }
 }
 
+// Quadratics all but linear, a (x - r0)(x - r1) with a tiny: the small root comes to the last
+// digits. Taken as (-b/2 + sqrt(D)) / a, it cancelled to within a few parts in a hundred thousand
+// (the crossing of a line through the middle of a small arc, found that far off the line).
+TEST_F(Numerics, SolveQuadraticAllButLinearKeepsTheSmallRoot) {
+  const struct {
+    double a, r0, r1;
+  } cases[] = {{1e-11, 0.5, 1e11}, {-1e-11, 0.5, 1e11}, {1e-9, -0.25, 1e9}, {-3e-8, 0.75, -2e7}, {1e-6, 0.125, 1e6}};
+  for (const auto& c : cases) {
+    double r[2];
+    int k[2];
+    ASSERT_EQ(SolveQuadratic(c.a, -c.a * (c.r0 + c.r1), c.a * c.r0 * c.r1, r, k), 2) << c.a;
+    const double small = std::fabs(r[0]) < std::fabs(r[1]) ? r[0] : r[1];
+    const double large = std::fabs(r[0]) < std::fabs(r[1]) ? r[1] : r[0];
+    EXPECT_NEAR(small, c.r0, 1e-14) << c.a;
+    EXPECT_NEAR(large / c.r1, 1, 1e-12) << c.a;
+    EXPECT_LE(r[0], r[1]) << c.a;
+  }
+}
+
 TEST_F(Numerics, SolveBezierQuadraticRootsAtTheEnds) {
   double r[2];
   int k[2];

@@ -241,5 +241,32 @@ TEST_F(OffsetCollapse, NeckClosedToAPointWhereSeveralPiecesMeetKeepsBothParts) {
       }
 }
 
+// A small arc at a corner, shrunk to a fortieth of its radius, its offset crossed through the
+// middle by the next side's offset: the line and the arc's middle meet square, yet the crossing was
+// placed 38 nanometres off the line (the arc's equation, all but linear there, lost its root's
+// digits), and the loop through it did not close (the offset was refused). Judged by Clipper at
+// both resolutions, turned by quarters and mirrored.
+TEST_F(OffsetCollapse, SmallArcShrunkNearlyToAPointCrossedThroughItsMiddle) {
+  for (double resolution : {1e-12, 1e-6})
+    for (int turn = 0; turn < 5; ++turn) {
+      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
+      const ResolutionGuard guard;
+      SetResolution(resolution);
+      const RegionPtr r(BulgePolygonRegion({{3, 0}, {26.5, 1.25}, {0.25, 0.25}, {0.25, 0}}, {0, 0.375, 0.8125, 0}));
+      if (turn < 4) {
+        RotateRegion(r.get(), {0, 0}, turn * std::numbers::pi / 2);
+      } else {
+        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
+        MirrorLoopInLine(loop, {0, 0}, {0, 1});
+        OrientLoop(loop, true);
+      }
+      double perimeter = 0;
+      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.125, &perimeter);
+      const RegionListPtr out(OffsetRegion(r.get(), -0.125, nullptr, nullptr));
+      ASSERT_NE(out.get(), nullptr);
+      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+    }
+}
+
 }  // namespace offset_collapse_test
 }  // namespace orvel::test

@@ -52,16 +52,14 @@ int SolveQuadratic(double a, double b, double c, double roots[2], int kinds[2]) 
     return 1;
   }
   if (D < 0) return 0;
-  double E = std::sqrt(D);
   kinds[0] = kinds[1] = 1;
-  double r1 = (-h - E) / a, r2 = (-h + E) / a;
-  if (a > 0) {
-    roots[0] = r1;
-    roots[1] = r2;
-  } else {
-    roots[0] = r2;
-    roots[1] = r1;
-  }
+  // The larger root from the sum that cannot cancel, the smaller from the roots' product c / a:
+  // taken as -h + E, it lost its digits where a c is small beside h^2 (a Bezier quadratic that is
+  // all but linear, through the middle of a small arc).
+  const double q = -(h + std::copysign(std::sqrt(D), h));
+  roots[0] = q / a;
+  roots[1] = c / q;
+  if (roots[0] > roots[1]) std::swap(roots[0], roots[1]);
   return 2;
 }
 
