@@ -268,5 +268,35 @@ TEST_F(OffsetCollapse, SmallArcShrunkNearlyToAPointCrossedThroughItsMiddle) {
     }
 }
 
+// An outline with a slit a quarter wide between a side and two corners, and a spike beside it,
+// shrunk by the quarter: the offset touches itself across the slit, where several pieces meet
+// within a micrometre. The walk round the big part, at the touch, kept to the piece it was on (a
+// stub lying at the distance within the tolerance) instead of the touch's other way, which closes
+// the part; that piece ran on into the band and the walk ended without a loop (the offset was
+// refused). Judged by Clipper at both resolutions, turned by quarters and mirrored.
+TEST_F(OffsetCollapse, SlitShrunkShutWhereAWalkKeptToAStubAtTheTouch) {
+  for (double resolution : {1e-6, 1e-12})
+    for (int turn = 0; turn < 5; ++turn) {
+      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
+      const ResolutionGuard guard;
+      SetResolution(resolution);
+      const RegionPtr r(BulgePolygonRegion({{3.75, 0}, {3.75, 0.5}, {1.5, 11}, {3.5, 0.25}, {0.75, 13.75}, {-9.25, 62},
+                                            {3.5, -0.25}, {17.25, -24.75}, {3.75, -0.25}},
+                                           {0, 0, 0, 0, 0, 0.8125, 0, 0, 0}));
+      if (turn < 4) {
+        RotateRegion(r.get(), {0, 0}, turn * std::numbers::pi / 2);
+      } else {
+        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
+        MirrorLoopInLine(loop, {0, 0}, {0, 1});
+        OrientLoop(loop, true);
+      }
+      double perimeter = 0;
+      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.25, &perimeter);
+      const RegionListPtr out(OffsetRegion(r.get(), -0.25, nullptr, nullptr));
+      ASSERT_NE(out.get(), nullptr);
+      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+    }
+}
+
 }  // namespace offset_collapse_test
 }  // namespace orvel::test

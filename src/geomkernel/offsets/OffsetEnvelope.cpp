@@ -450,7 +450,9 @@ class EnvelopeWalk {
     size_t touchAt = 0;
     int touchOther = -1;
     // Into a loop already traced past a touch, the walk had followed the traced part's stretch
-    // from the touch: its own part goes on the touch's other way. False where no touch was passed.
+    // from the touch: its own part goes on the touch's other way. So where it can go no further:
+    // the way it kept at the touch, at the distance within the tolerance for a stub, led on into
+    // the band. False where no touch was passed.
     auto backToTouch = [&](int* next) {
       if (touchOther < 0 || touchAt > path.size() || used_[static_cast<size_t>(touchOther)] || !open(touchOther))
         return false;
@@ -504,11 +506,11 @@ class EnvelopeWalk {
         path.resize(static_cast<size_t>(k));
         const Ways back = WaysOn(path.back());
         next = open(back.other) && back.other != next ? back.other : -1;
-        if (next < 0) return past || !ProvesMissingCrossing(path);
+        if (next < 0 && !backToTouch(&next)) return past || !ProvesMissingCrossing(path);
       } else if (!open(next)) {
         next = open(ways.other) ? ways.other : -1;
       }
-      if (next < 0) return past || !ProvesMissingCrossing(path);
+      if (next < 0 && !backToTouch(&next)) return past || !ProvesMissingCrossing(path);
       if (used_[static_cast<size_t>(next)] && !backToTouch(&next)) return true;
       if (next == path.front()) {
         const Emitted e = EmitLoop(path, made);
