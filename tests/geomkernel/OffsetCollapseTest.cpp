@@ -23,6 +23,33 @@ namespace offset_collapse_test {
 
 class OffsetCollapse : public KernelLeakTest {};
 
+// The outline offset by d at both resolutions, turned by quarters about `about` (turns 0 to 3)
+// and mirrored across it (turn 4): never refused, Clipper's area and count of parts.
+void ExpectTurnedOffsetsAsClippers(const std::vector<GeoPoint>& outline, const std::vector<double>& bulges,
+                                   const GeoPoint& about, double d) {
+  for (double resolution : {1e-6, 1e-12})
+    for (int turn = 0; turn < 5; ++turn) {
+      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
+      const ResolutionGuard guard;
+      SetResolution(resolution);
+      const RegionPtr r(BulgePolygonRegion(outline, bulges));
+      if (turn < 4) {
+        RotateRegion(r.get(), about, turn * std::numbers::pi / 2);
+      } else {
+        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
+        MirrorLoopInLine(loop, about, {0, 1});
+        OrientLoop(loop, true);
+      }
+      double perimeter = 0;
+      ClipperLib::Paths parts;
+      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), d, &perimeter, &parts);
+      const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr));
+      ASSERT_NE(out.get(), nullptr);
+      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
+      EXPECT_EQ(static_cast<std::size_t>(ListCount(out.get())), parts.size());
+    }
+}
+
 // A notch hangs from the top wall: 7 wide on its left, 5 below it. Shrunk by 2.5 the bottom
 // passage closes exactly, leaving the left channel (2 x 25 plus the corner piece beside the
 // notch's rounded corner) and the right chamber (15 x 25 plus the same corner piece).
@@ -212,33 +239,10 @@ TEST_F(OffsetCollapse, NeckClosedToAPointWhereSeveralPiecesMeetKeepsBothParts) {
        {-0.25, 0.125},
        -0.125},
   };
-  for (std::size_t k = 0; k < std::size(cases); ++k)
-    for (double resolution : {1e-6, 1e-12})
-      for (int turn = 0; turn < 5; ++turn) {
-        SCOPED_TRACE(testing::Message()
-                     << "case " << k << " resolution " << resolution << " turn " << turn);
-        const Case& c = cases[k];
-        const ResolutionGuard guard;
-        SetResolution(resolution);
-        const RegionPtr r(BulgePolygonRegion(c.outline, c.bulges));
-        // Turns 1 to 3 turn the shape by quarters about the neck; turn 4 mirrors it across it.
-        if (turn < 4) {
-          RotateRegion(r.get(), c.neck, turn * std::numbers::pi / 2);
-        } else {
-          GeoLoop* loop = NodeLoop(ListFirst(r->loops));
-          MirrorLoopInLine(loop, c.neck, {0, 1});
-          OrientLoop(loop, true);
-        }
-        double perimeter = 0;
-        ClipperLib::Paths parts;
-        const double theirs =
-            ClipperOffsetArea(RegionPaths(r.get()), c.distance, &perimeter, &parts);
-        const RegionListPtr out(OffsetRegion(r.get(), c.distance, nullptr, nullptr));
-        ASSERT_NE(out.get(), nullptr);
-        EXPECT_NEAR(RegionListArea(out.get()), theirs,
-                    3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
-        EXPECT_EQ(static_cast<std::size_t>(ListCount(out.get())), parts.size());
-      }
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(testing::Message() << "case " << k);
+    ExpectTurnedOffsetsAsClippers(cases[k].outline, cases[k].bulges, cases[k].neck, cases[k].distance);
+  }
 }
 
 // A small arc at a corner, shrunk to a fortieth of its radius, its offset crossed through the
@@ -247,25 +251,7 @@ TEST_F(OffsetCollapse, NeckClosedToAPointWhereSeveralPiecesMeetKeepsBothParts) {
 // digits), and the loop through it did not close (the offset was refused). Judged by Clipper at
 // both resolutions, turned by quarters and mirrored.
 TEST_F(OffsetCollapse, SmallArcShrunkNearlyToAPointCrossedThroughItsMiddle) {
-  for (double resolution : {1e-12, 1e-6})
-    for (int turn = 0; turn < 5; ++turn) {
-      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
-      const ResolutionGuard guard;
-      SetResolution(resolution);
-      const RegionPtr r(BulgePolygonRegion({{3, 0}, {26.5, 1.25}, {0.25, 0.25}, {0.25, 0}}, {0, 0.375, 0.8125, 0}));
-      if (turn < 4) {
-        RotateRegion(r.get(), {0, 0}, turn * std::numbers::pi / 2);
-      } else {
-        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
-        MirrorLoopInLine(loop, {0, 0}, {0, 1});
-        OrientLoop(loop, true);
-      }
-      double perimeter = 0;
-      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.125, &perimeter);
-      const RegionListPtr out(OffsetRegion(r.get(), -0.125, nullptr, nullptr));
-      ASSERT_NE(out.get(), nullptr);
-      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
-    }
+  ExpectTurnedOffsetsAsClippers({{3, 0}, {26.5, 1.25}, {0.25, 0.25}, {0.25, 0}}, {0, 0.375, 0.8125, 0}, {0, 0}, -0.125);
 }
 
 // An outline with a slit a quarter wide between a side and two corners, and a spike beside it,
@@ -275,27 +261,9 @@ TEST_F(OffsetCollapse, SmallArcShrunkNearlyToAPointCrossedThroughItsMiddle) {
 // the part; that piece ran on into the band and the walk ended without a loop (the offset was
 // refused). Judged by Clipper at both resolutions, turned by quarters and mirrored.
 TEST_F(OffsetCollapse, SlitShrunkShutWhereAWalkKeptToAStubAtTheTouch) {
-  for (double resolution : {1e-6, 1e-12})
-    for (int turn = 0; turn < 5; ++turn) {
-      SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
-      const ResolutionGuard guard;
-      SetResolution(resolution);
-      const RegionPtr r(BulgePolygonRegion({{3.75, 0}, {3.75, 0.5}, {1.5, 11}, {3.5, 0.25}, {0.75, 13.75}, {-9.25, 62},
-                                            {3.5, -0.25}, {17.25, -24.75}, {3.75, -0.25}},
-                                           {0, 0, 0, 0, 0, 0.8125, 0, 0, 0}));
-      if (turn < 4) {
-        RotateRegion(r.get(), {0, 0}, turn * std::numbers::pi / 2);
-      } else {
-        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
-        MirrorLoopInLine(loop, {0, 0}, {0, 1});
-        OrientLoop(loop, true);
-      }
-      double perimeter = 0;
-      const double theirs = ClipperOffsetArea(RegionPaths(r.get()), -0.25, &perimeter);
-      const RegionListPtr out(OffsetRegion(r.get(), -0.25, nullptr, nullptr));
-      ASSERT_NE(out.get(), nullptr);
-      EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
-    }
+  ExpectTurnedOffsetsAsClippers({{3.75, 0}, {3.75, 0.5}, {1.5, 11}, {3.5, 0.25}, {0.75, 13.75}, {-9.25, 62},
+                                 {3.5, -0.25}, {17.25, -24.75}, {3.75, -0.25}},
+                                {0, 0, 0, 0, 0, 0.8125, 0, 0, 0}, {0, 0}, -0.25);
 }
 
 }  // namespace offset_collapse_test
