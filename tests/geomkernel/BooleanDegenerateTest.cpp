@@ -554,5 +554,26 @@ TEST_F(BooleanDegenerate, EdgeCrossingALineSpikeRunBothWaysAtAShallowAngle) {
     }
 }
 
+// A square turned on its corner whose side is a half circle bent in, touching the two sides next
+// to it at its ends (two horn tips), and a triangle on that side's chord. The chord's middle is
+// the half circle's centre: as near to the two sides' carriers as to the arc, whose feet are the
+// horn tips, it was read inside the square from the sides' carriers and the chord was kept (every
+// Boolean failed). Judged by Clipper at both resolutions, scaled and turned by quarters.
+TEST_F(BooleanDegenerate, ChordOfAHalfCircleBentInBetweenTwoHornTips) {
+  for (double resolution : {1e-6, 1e-12})
+    for (double scale : {1.0, 40.0})
+      for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(testing::Message() << "resolution " << resolution << " scale " << scale << " turn " << turn);
+        const ResolutionGuard guard;
+        SetResolution(resolution);
+        const double q = 0.25 * scale;
+        const RegionPtr a(BulgePolygonRegion({{q, 0}, {0, q}, {-q, 0}, {0, -q}}, {-1, 0, 0, 0}));
+        const RegionPtr b(BulgePolygonRegion({{q, 0}, {0, q}, {-q, -q}}, {0, 0, 0}));
+        RotateRegion(a.get(), {0, 0}, turn * M_PI / 2);
+        RotateRegion(b.get(), {0, 0}, turn * M_PI / 2);
+        ExpectClipperAreas(a.get(), b.get());
+      }
+}
+
 }  // namespace boolean_degenerate_test
 }  // namespace orvel::test

@@ -523,6 +523,11 @@ class BoundaryIndex {
     for (const Nearest& n : measured_) {
       if (!(n.dist <= tie)) continue;
       const int c = Side(n, p, onTol);
+      // A joint that cannot tell (a cusp, where an arc leaves a side it touches) leaves it to
+      // the whole boundary, whatever the others as near say: a side's foot at that joint tells
+      // the side of the side's carrier, not of the loop (the centre of such an arc lies inside
+      // both sides' carriers and outside the loop).
+      if (c == kPointUndecided) return Winding(p, onTol);
       if (verdict == kPointUndecided) verdict = c;
       else if (c != verdict) return Winding(p, onTol);
     }
