@@ -274,10 +274,11 @@ TEST_F(OffsetCollapse, SlitShrunkShutWhereAWalkKeptToAStubAtTheTouch) {
 // plate's side keeps out of the result on both sides of the stretch's end, the link there was
 // dropped, the stretch ran on to the chamfer's crossing and was kept with it: the lobe of the
 // grown hole outside the plate came out as a clockwise part of the result (its area taken away
-// without a word). Judged by Clipper at both resolutions, turned by quarters and mirrored, the
-// stretch's ends staggered both ways and not at all.
+// without a word, or the whole grown hole was kept as a hole). Judged by Clipper at both
+// resolutions, turned by quarters and mirrored, the grown hole reaching 1 to 7 past the plate's
+// shrunk corner.
 TEST_F(OffsetCollapse, GrownHoleRunningAlongTheShrunkOutlineKeepsNothingPastTheStretch) {
-  for (double holeStart : {12.0, 10.0, 5.0}) {
+  for (double holeStart : {9.0, 5.0, 3.0}) {
     SCOPED_TRACE(testing::Message() << "hole from x = " << holeStart);
     ExpectTurnedOffsetsAsClippers({{0, 0}, {45, 0}, {62, 17}, {62, 44}, {0, 44}}, {0, 0, 0, 0, 0}, {31, 22}, -5,
                                   {{{holeStart, 10}, {holeStart, 30}, {50, 30}, {50, 10}}});
