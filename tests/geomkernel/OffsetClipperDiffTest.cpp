@@ -340,6 +340,46 @@ Shape GridPolygon(std::mt19937& rng) {
   }
 }
 
+// A plate with cut corners and a rectangular hole one of whose sides lies exactly twice the
+// distance from a side of the plate, shrunk by that distance: the hole's grown side runs along
+// the plate's shrunk side, the stretch's ends staggered as the cuts and the hole fall. On the
+// quarter grid; every hole corner strictly inside the (convex) plate.
+Shape PlateWithHoleAlongItsSide(std::mt19937& rng) {
+  std::uniform_int_distribution<int> quarters(0, 1 << 20);
+  auto q = [&](double lo, double hi) { return lo + std::floor(quarters(rng) % static_cast<int>((hi - lo) * 4 + 1)) / 4; };
+  for (;;) {
+    const double W = q(40, 80), H = q(30, 60), d = q(1, 8);
+    const double c1 = q(0, 20), c2 = q(0, 20), c3 = q(0, 20), c4 = q(0, 20);
+    BulgeLoop plate;
+    for (GeoPoint p : std::vector<GeoPoint>{{c1, 0}, {W - c2, 0}, {W, c2 / 2}, {W, H - c3}, {W - c3 / 2, H}, {c4, H},
+                                            {0, H - c4}, {0, c1}})
+      if (plate.pts.empty() || std::hypot(plate.pts.back().x - p.x, plate.pts.back().y - p.y) > 0)
+        plate.pts.push_back(p);
+    if (std::hypot(plate.pts.front().x - plate.pts.back().x, plate.pts.front().y - plate.pts.back().y) == 0)
+      plate.pts.pop_back();
+    plate.bulges.assign(plate.pts.size(), 0);
+    double x0 = q(1, W / 2), x1 = q(W / 2 + 1, W - 1), y0 = q(1, H / 3), y1 = q(H / 2, H - 1);
+    switch (quarters(rng) % 4) {
+      case 0: y0 = 2 * d; break;
+      case 1: x0 = 2 * d; break;
+      case 2: y1 = H - 2 * d; break;
+      default: x1 = W - 2 * d; break;
+    }
+    BulgeLoop hole{{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, {0, 0, 0, 0}};
+    bool inside = x1 > x0 && y1 > y0;
+    for (const GeoPoint& h : hole.pts)
+      for (size_t i = 0; i < plate.pts.size() && inside; ++i) {
+        const GeoPoint& a = plate.pts[i];
+        const GeoPoint& b = plate.pts[(i + 1) % plate.pts.size()];
+        inside = (b.x - a.x) * (h.y - a.y) - (b.y - a.y) * (h.x - a.x) > 0;
+      }
+    if (!inside) continue;
+    Shape s{"plate with a hole along its side", RegionPtr(LoopsRegion(plate, {hole})), std::max(W, H)};
+    s.distance = -d;
+    return s;
+  }
+}
+
 // A circle of m arcs of radius R about c, turned by a, whose ends wobble by eps, offset by d and
 // judged by the closed form A + P d + pi d^2 (exact for a convex loop).
 Shape WobblingCircleShape(double eps, int m, double R, double a, const GeoPoint& c, double d) {
@@ -613,6 +653,14 @@ TEST_F(OffsetClipperDiff, GridPolygonsShrunkIntoTouchingPartsAgreeWithClipper) {
   const uint32_t seed = JudgeSeed("ORVEL_OFFSET_GRID_SEED", kDefaultSeed);
   Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_GRID_CASES", SweepSlice(8000, 200)), GridPolygon, "ORVEL_OFFSET_GRID_SEED",
         "ORVEL_OFFSET_GRID_CASES");
+}
+
+// Plates whose hole's grown side runs along the plate's shrunk side: nothing of the grown hole
+// outside the plate is kept past the stretch's ends, every part where Clipper has it.
+TEST_F(OffsetClipperDiff, HoleGrownAlongThePlatesShrunkSideAgreesWithClipper) {
+  const uint32_t seed = JudgeSeed("ORVEL_OFFSET_ALONG_SEED", kDefaultSeed);
+  Sweep(seed, JudgeCaseCount("ORVEL_OFFSET_ALONG_CASES", SweepSlice(2000, 100)), PlateWithHoleAlongItsSide,
+        "ORVEL_OFFSET_ALONG_SEED", "ORVEL_OFFSET_ALONG_CASES");
 }
 
 // One fixed loop offset by distance at the resolution agrees with Clipper (judged along its

@@ -23,22 +23,24 @@ namespace offset_collapse_test {
 
 class OffsetCollapse : public KernelLeakTest {};
 
-// The outline offset by d at both resolutions, turned by quarters about `about` (turns 0 to 3)
+// The outline (with its straight holes) offset by d at both resolutions, turned by quarters about `about` (turns 0 to 3)
 // and mirrored across it (turn 4): never refused, Clipper's area and count of parts.
 void ExpectTurnedOffsetsAsClippers(const std::vector<GeoPoint>& outline, const std::vector<double>& bulges,
-                                   const GeoPoint& about, double d) {
+                                   const GeoPoint& about, double d,
+                                   const std::vector<std::vector<GeoPoint>>& holes = {}) {
   for (double resolution : {1e-6, 1e-12})
     for (int turn = 0; turn < 5; ++turn) {
       SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
       const ResolutionGuard guard;
       SetResolution(resolution);
-      const RegionPtr r(BulgePolygonRegion(outline, bulges));
+      const RegionPtr r(BulgePolygonRegion(outline, bulges, holes));
       if (turn < 4) {
         RotateRegion(r.get(), about, turn * std::numbers::pi / 2);
       } else {
-        GeoLoop* loop = NodeLoop(ListFirst(r->loops));
-        MirrorLoopInLine(loop, about, {0, 1});
-        OrientLoop(loop, true);
+        for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) {
+          MirrorLoopInLine(NodeLoop(n), about, {0, 1});
+          OrientLoop(NodeLoop(n), n == ListFirst(r->loops));
+        }
       }
       double perimeter = 0;
       ClipperLib::Paths parts;
@@ -264,6 +266,23 @@ TEST_F(OffsetCollapse, SlitShrunkShutWhereAWalkKeptToAStubAtTheTouch) {
   ExpectTurnedOffsetsAsClippers({{3.75, 0}, {3.75, 0.5}, {1.5, 11}, {3.5, 0.25}, {0.75, 13.75}, {-9.25, 62},
                                  {3.5, -0.25}, {17.25, -24.75}, {3.75, -0.25}},
                                 {0, 0, 0, 0, 0, 0.8125, 0, 0, 0}, {0, 0}, -0.25);
+}
+
+// A plate with a chamfered corner and a rectangular hole, shrunk until the hole's grown side runs
+// along the plate's shrunk side, their ends staggered: past the plate's end of that stretch its
+// chamfer runs into the grown hole, past the hole's end the hole's round turns away. Where the
+// plate's side keeps out of the result on both sides of the stretch's end, the link there was
+// dropped, the stretch ran on to the chamfer's crossing and was kept with it: the lobe of the
+// grown hole outside the plate came out as a clockwise part of the result (its area taken away
+// without a word, or the whole grown hole was kept as a hole). Judged by Clipper at both
+// resolutions, turned by quarters and mirrored, the grown hole reaching 1 to 7 past the plate's
+// shrunk corner.
+TEST_F(OffsetCollapse, GrownHoleRunningAlongTheShrunkOutlineKeepsNothingPastTheStretch) {
+  for (double holeStart : {9.0, 5.0, 3.0}) {
+    SCOPED_TRACE(testing::Message() << "hole from x = " << holeStart);
+    ExpectTurnedOffsetsAsClippers({{0, 0}, {45, 0}, {62, 17}, {62, 44}, {0, 44}}, {0, 0, 0, 0, 0}, {31, 22}, -5,
+                                  {{{holeStart, 10}, {holeStart, 30}, {50, 30}, {50, 10}}});
+  }
 }
 
 }  // namespace offset_collapse_test

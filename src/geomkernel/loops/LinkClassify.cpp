@@ -280,7 +280,11 @@ void ClassifyLinkSides(GeoLoop* loop) {
       continue;
     }
     WriteClasses(L, before, after);
-    if ((before == 0 && after == 0) || (before == 1 && after == 1)) MarkLinkRemoved(L, true);
+    // A link that ends a stretch the two loops run along stays though this loop keeps its side
+    // across it: dropped, the stretch would run on to the next link and be judged by that
+    // link's classes, which say nothing of the stretch.
+    const bool stretchEnd = L->flags & (LinkSameStart | LinkSameEnd | LinkOppositeStart | LinkOppositeEnd);
+    if (!stretchEnd && ((before == 0 && after == 0) || (before == 1 && after == 1))) MarkLinkRemoved(L, true);
   }
 }
 
