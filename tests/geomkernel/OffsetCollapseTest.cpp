@@ -285,5 +285,21 @@ TEST_F(OffsetCollapse, GrownHoleRunningAlongTheShrunkOutlineKeepsNothingPastTheS
   }
 }
 
+// A thin lobe (a flat arc out, a side back) hangs from a plate by a neck a quarter wide between
+// two inner corners, shrunk by the eighth that shuts the neck: the lobe vanishes and the two
+// corners' rounds touch at one point, each a micrometre from a joint of its run (the round of one
+// meets the side's offset there, the other the arc's). No pair of arcs crossed within their
+// ranges, so no link joined the runs, the walk ran on into the lobe and the offset was refused.
+// Judged by Clipper at both resolutions, turned by quarters and mirrored, at the distance and a
+// micrometre short of it.
+TEST_F(OffsetCollapse, LobeShutAtANeckWhereTwoCornerRoundsTouchBesideJoints) {
+  for (double d : {-0.125, -0.124999}) {
+    SCOPED_TRACE(testing::Message() << "distance " << d);
+    ExpectTurnedOffsetsAsClippers({{0.25, 0}, {3.75, 0.25}, {0.25, 0.25}, {2.5, 2.75}, {-42, -36.5}, {-41.25, -46.5},
+                                   {-7, -8.25}},
+                                  {0.03125, 0, 0, 0, 0, 0, 0}, {0, 0}, d);
+  }
+}
+
 }  // namespace offset_collapse_test
 }  // namespace orvel::test

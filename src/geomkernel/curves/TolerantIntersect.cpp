@@ -97,6 +97,17 @@ int JointEndOnArc(const GeoArc& A, double a, double b, const GeoArc& B, double c
   return ArcEndOnArc(B, c, e, A, a, b, false, r) || ArcEndOnArc(A, a, b, B, c, e, true, r) ? r->n : 0;
 }
 
+// Whether two arcs' circles are plainly not one: apart (each centre outside the other circle,
+// as two corner rounds of parts meeting at a neck) or of radii a factor 2 apart. Circles all but
+// one (arcs of a wobbling circle) would take every end lying on the other for a touch.
+bool PlainlyTwoCircles(const GeoArc& A, const GeoArc& B) {
+  GeoPoint ca, cb;
+  BulgeArcCentre(A, &ca);
+  BulgeArcCentre(B, &cb);
+  const double d = PointDistance2(ca, cb), ra = BulgeArcRadius(A), rb = BulgeArcRadius(B);
+  return (d >= ra && d >= rb) || std::fmax(ra, rb) >= 2 * std::fmin(ra, rb);
+}
+
 bool InsideUnit(double lo, double hi) { return lo >= -GeoResolution && hi <= 1 + GeoResolution; }
 
 int CoincidentArcOverlap(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
@@ -209,7 +220,7 @@ int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, 
 }
 
 int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
-                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types) {
+                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, bool apart) {
   Results r{t1, t2, pts, types};
   double ta[kMaxArcResults], tb[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
@@ -217,13 +228,13 @@ int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double 
   int n = ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
   if (n < 0) return rightTurn ? 0 : CoincidentArcOverlap(A, a, b, B, c, e, &r);
   for (int i = 0; i < n; ++i) r.Add(ta[i], tb[i], p[i], ty[i]);
-  if (Filter(&r, a, b, c, e) == 0 && rightTurn) return JointEndOnArc(A, a, b, B, c, e, &r);
-  return r.n;
+  if (Filter(&r, a, b, c, e) > 0) return r.n;
+  if (rightTurn) return JointEndOnArc(A, a, b, B, c, e, &r);
+  return apart && PlainlyTwoCircles(A, B) ? JointEndOnArc(A, a, b, B, c, e, &r) : 0;
 }
 
-int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacent, bool rightTurn,
+int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool apart, bool rightTurn,
                             GeoList* list) {
-  (void)adjacent;
   if (c1 == c2) return SelfIntersectCurve(c1, list);
   if (!BoxesOverlapTol(c1->box, c2->box)) return 0;
   double t1[kTolerantMaxResults], t2[kTolerantMaxResults];
@@ -238,7 +249,7 @@ int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacen
   } else if (c1->kind == kCurveArc && c2->kind == kCurveLine) {
     n = TolerantLineArc(*CurveLine(c2), c, e, *CurveArc(c1), a, b, rightTurn, t2, t1, p, ty);
   } else if (c1->kind == kCurveArc && c2->kind == kCurveArc) {
-    n = TolerantArcArc(*CurveArc(c1), a, b, *CurveArc(c2), c, e, rightTurn, t1, t2, p, ty);
+    n = TolerantArcArc(*CurveArc(c1), a, b, *CurveArc(c2), c, e, rightTurn, t1, t2, p, ty, apart);
   } else {
     return IntersectCurves(c1, c2, list);
   }
