@@ -544,6 +544,32 @@ TEST_F(TouchingLoops, CrossingLoopsAreSaidToCross) {
   }
 }
 
+// An arc coming back to a line after a spike of no width along it, ending on the line, and
+// crossing it 0.035 from its end where it lies no more than 3e-5 off (at the milling resolution,
+// within the cut of touching at its end): every Boolean that cannot be made and the offset say
+// that the loop crosses itself, whether or not the other operand's side runs through the spike.
+TEST_F(TouchingLoops, CrossingWithinTheCutOfASpikesEndIsSaidToCross) {
+  const ResolutionGuard guard;
+  SetResolution(1e-6);
+  const RegionPtr lens(RegionOfLoops(
+      {LoopAsDrawn({{5.5, -6}, {0.5, 0}, {0.25, 0}, {28, 0}, {28, -20}, {5.5, -20}}, {0.46875, 0, 0, 0, 0, 0})}));
+  ASSERT_TRUE(CrossesFinely(lens.get()));
+  const std::vector<GeoPoint> bars[] = {{{0.5, -10}, {3, -10}, {3, 25}, {0.5, 25}},
+                                        {{-3, 0}, {0.5, 0}, {0.5, 25}, {-3, 25}},
+                                        {{5, -25}, {8, -25}, {8, 15}, {5, 15}}};
+  for (const auto& bar : bars) {
+    const RegionPtr other(PolyRegion(bar));
+    for (auto* op : {UniteRegions, SubtractRegion, IntersectRegions}) {
+      const RegionPtr a(CopyRegion(lens.get())), b(CopyRegion(other.get()));
+      const RegionListPtr result(op(a.get(), b.get(), nullptr));
+      EXPECT_TRUE(!result && LastBooleanFault() == BooleanFault::LoopsCross) << "bar at x " << bar[0].x;
+    }
+  }
+  const RegionPtr copy(CopyRegion(lens.get()));
+  const RegionListPtr shrunk(OffsetRegion(copy.get(), -0.5, nullptr, nullptr));
+  EXPECT_TRUE(!shrunk && LastBooleanFault() == BooleanFault::LoopsCross);
+}
+
 // The judge must tell a loop crossing itself far below Clipper's grid from one touching itself:
 // a line's end where an arc leaves turning back along it, 6.7e-4 off, and curls back across it
 // 3e-4 from their joint after a sliver 5e-8 deep, crosses; the same arc leaving exactly along

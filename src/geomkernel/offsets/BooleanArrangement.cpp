@@ -435,6 +435,35 @@ bool EdgeSpan(const GeoEdge* e, GeoPoint* S, GeoPoint* E, double* bulge) {
 // boundary far from the point, so a ray grazing a joint or an arc far off cannot mislead it.
 double DistanceToCurve(const GeoPoint& p, const GeoCurve* c);
 
+// Where two curves meet inside both, farther than tol from each of their ends; where only a
+// crossing counts, a meeting where their courses run within kPlainCrossing of each other (a
+// touch, or a crossing too shallow to tell from one) is none.
+constexpr double kPlainCrossing = 1e-4;
+bool MeetInside(const GeoCurve* a, const GeoCurve* b, double tol, bool crossingOnly,
+                std::vector<GeoPoint>* at) {
+  GeoPoint ends[4];
+  if (!CurveStartPoint(a, &ends[0]) || !CurveEndPoint(a, &ends[1]) ||
+      !CurveStartPoint(b, &ends[2]) || !CurveEndPoint(b, &ends[3]))
+    return false;
+  GeoList* xs = ListNew();
+  if (!xs) return false;
+  IntersectCurves(a, b, xs);
+  const size_t before = at->size();
+  for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+    const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+    bool inside = x->t1 >= a->start.t && x->t1 <= a->end.t && x->t2 >= b->start.t && x->t2 <= b->end.t;
+    for (const GeoPoint& p : ends) inside = inside && PointDistance2(x->pt, p) > tol;
+    GeoPoint ta, tb;
+    if (inside && crossingOnly)
+      inside = CurveTangentAt(a, CurveParam{x->t1, x->j1}, &ta) && CurveTangentAt(b, CurveParam{x->t2, x->j2}, &tb) &&
+               std::fabs(ta.x * tb.y - ta.y * tb.x) > kPlainCrossing * std::hypot(ta.x, ta.y) * std::hypot(tb.x, tb.y);
+    if (inside) at->push_back(x->pt);
+    FreeIntersection(ListData(n));
+  }
+  ListFree(xs);
+  return at->size() > before;
+}
+
 // Whether two curves that follow each other at a joint meet again inside both, farther than tol
 // from each of their ends (at an end a loop passes a vertex twice, which the windings there
 // tell). Two curves that meet at their joint cannot also touch elsewhere, so a second meeting
@@ -442,24 +471,12 @@ double DistanceToCurve(const GeoPoint& p, const GeoCurve* c);
 // none. Two lines meet only at the joint.
 bool MeetAgainPastJoint(const GeoCurve* a, const GeoCurve* b, double tol) {
   if (a->kind == kCurveLine && b->kind == kCurveLine) return false;
-  GeoPoint ma, mb, ends[4];
+  GeoPoint ma, mb;
   if (!CurveMidPoint(a, &ma) || !CurveMidPoint(b, &mb) || DistanceToCurve(mb, a) <= tol ||
-      DistanceToCurve(ma, b) <= tol || !CurveStartPoint(a, &ends[0]) || !CurveEndPoint(a, &ends[1]) ||
-      !CurveStartPoint(b, &ends[2]) || !CurveEndPoint(b, &ends[3]))
+      DistanceToCurve(ma, b) <= tol)
     return false;
-  GeoList* xs = ListNew();
-  if (!xs) return false;
-  IntersectCurves(a, b, xs);
-  bool cross = false;
-  for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
-    const auto* x = static_cast<const CurveIntersection*>(ListData(n));
-    bool inside = x->t1 >= a->start.t && x->t1 <= a->end.t && x->t2 >= b->start.t && x->t2 <= b->end.t;
-    for (const GeoPoint& p : ends) inside = inside && PointDistance2(x->pt, p) > tol;
-    cross = cross || inside;
-    FreeIntersection(ListData(n));
-  }
-  ListFree(xs);
-  return cross;
+  std::vector<GeoPoint> at;
+  return MeetInside(a, b, tol, false, &at);
 }
 
 class BoundaryIndex {
@@ -888,8 +905,9 @@ class Arrangement {
 
   // Whether a loop of an operand crosses itself (the Boolean then fails): found as the engine
   // runs, or once it failed, at two edges following each other in a loop, which it asks
-  // nothing (an arc curling back across the line it leaves).
-  bool Crossed() const { return crossed_ || NeighboursCross(); }
+  // nothing (an arc curling back across the line it leaves), or at two apart whose crossing
+  // it took for a touch.
+  bool Crossed() const { return crossed_ || NeighboursCross() || ApartCross(); }
 
   bool NeighboursCross() const {
     for (size_t r = 0; r < rings_.size(); ++r)
@@ -898,6 +916,37 @@ class Arrangement {
         if (j != i && MeetAgainPastJoint(edges_[static_cast<size_t>(i)].curve, edges_[static_cast<size_t>(j)].curve, cut_))
           return true;
       }
+    return false;
+  }
+
+  // Two edges of a loop that do not follow each other and cross outright, farther than the cut
+  // from their ends and on no third edge of the loop there (a spike of no width running across
+  // an edge leaves the loop as it was). The engine meets every crossing as it cuts the edges,
+  // but one within the cut of a touch beside it (an arc coming back to a line a hair past the
+  // end of a spike along it) it takes for that touch: the failure that follows is the crossing.
+  bool ApartCross() const {
+    if (nearFirst_.size() != edges_.size() + 1) return false;
+    std::vector<GeoPoint> at;
+    for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
+      const WorkEdge& e = edges_[static_cast<size_t>(i)];
+      const auto [first, end] = rings_[static_cast<size_t>(e.ring)];
+      for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1]; ++k) {
+        const int j = near_[static_cast<size_t>(k)];
+        const WorkEdge& f = edges_[static_cast<size_t>(j)];
+        const bool neighbours = j == i + 1 || i == j + 1 || (std::min(i, j) == first && std::max(i, j) == end - 1);
+        at.clear();
+        if (j < i || f.ring != e.ring || neighbours || !MeetInside(e.curve, f.curve, cut_, true, &at)) continue;
+        for (const GeoPoint& x : at) {
+          bool third = false;
+          for (int m = nearFirst_[static_cast<size_t>(i)]; m < nearFirst_[static_cast<size_t>(i) + 1] && !third; ++m) {
+            const int o = near_[static_cast<size_t>(m)];
+            third = o != j && edges_[static_cast<size_t>(o)].ring == e.ring &&
+                    DistanceToCurve(x, edges_[static_cast<size_t>(o)].curve) <= cut_;
+          }
+          if (!third) return true;
+        }
+      }
+    }
     return false;
   }
 
