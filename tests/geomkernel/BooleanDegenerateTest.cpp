@@ -8,12 +8,14 @@
 // does not; and a Boolean that cannot be made returns null with `out` as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
+#include "TouchingShapes.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
@@ -573,6 +575,39 @@ TEST_F(BooleanDegenerate, ChordOfAHalfCircleBentInBetweenTwoHornTips) {
         RotateRegion(b.get(), {0, 0}, turn * M_PI / 2);
         ExpectClipperAreas(a.get(), b.get());
       }
+}
+
+// A spike of no width leaving a side at 0.6 degrees, outside the region, and the other operand's
+// side crossing it 2e-3 from its foot, at the milling resolution. The spike's stretch up to that
+// crossing lies 1e-5 from the side at its middle: asked a merge distance off, its sides were on the
+// boundary, and two cut distances off the one towards the side lay past it, inside the region;
+// the spike was kept as a boundary and every loop through it stopped there (union and difference
+// failed). Judged by Clipper, beside a plate and beside a sliver, turned by quarters and mirrored.
+TEST_F(BooleanDegenerate, SpikeLeavingASideAtAHairsAngleCrossedNearItsFoot) {
+  const ResolutionGuard guard;
+  SetResolution(1e-6);
+  const std::vector<GeoPoint> bar{{0.25, -0.5}, {5, -0.5}, {5, 63.5}, {0.5, 63.5}};
+  for (const double tip : {24.0, 24.5, 25.0})
+    for (const bool plate : {true, false})
+      for (int turn = 0; turn < 4; ++turn)
+        for (const bool mirrored : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "tip " << tip << (plate ? " plate" : " sliver") << " turn " << turn
+                                          << (mirrored ? " mirrored" : ""));
+          std::vector<GeoPoint> outline{{0.25, 0}, {tip, -0.25}, {0.25, 0}, {64, 0}};
+          if (plate) {
+            outline.push_back({64, 10});
+            outline.push_back({0.25, 10});
+          } else {
+            outline.push_back({0.25, 0.25});
+          }
+          std::vector<GeoPoint> other = bar;
+          for (std::vector<GeoPoint>* pts : {&outline, &other}) {
+            for (GeoPoint& p : *pts) p = Turned({mirrored ? -p.x : p.x, p.y}, turn * M_PI / 2);
+            if (mirrored) std::reverse(pts->begin(), pts->end());
+          }
+          const RegionPtr a(RegionOfLoops({LoopAsDrawn(outline)})), b(PolyRegion(other));
+          ExpectClipperAreas(a.get(), b.get());
+        }
 }
 
 }  // namespace boolean_degenerate_test

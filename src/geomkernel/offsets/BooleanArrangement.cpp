@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -801,6 +802,9 @@ class OperandLocator {
     ResolutionGuard finer(GetResolution() * kSideResolutionFactor);
     return ClassifyPointInRegion(ops_[static_cast<size_t>(operand)], p);
   }
+
+  /// Where p lies by the operand's winding alone, however near its boundary.
+  int Winding(int operand, const GeoPoint& p) { return Index(operand).Winding(p, 0); }
 
  private:
   GeoBox Around(const GeoPoint& p) const { return Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_); }
@@ -1742,12 +1746,30 @@ class Arrangement {
   // and, while a point asked lands on the operand's boundary, at two and four cut distances. A
   // piece fitted to its vertices may lie up to a cut distance off its operand's own curve, so
   // just past the stretch may still be on it; farther out first may pass a curve crossing near.
+  // Its boundary runs both ways along the stretch as often, so crossing it leaves the operand's
+  // side as it was: where the two sides come out apart, one point lies past another boundary of
+  // the operand (a face beside the stretch thinner than the reach, as where a spike leaves a side
+  // at a hair's angle), and the sides are asked closer in by the exact winding. Where none agree
+  // the first answer stands.
   bool BesidePinched(const Piece& ref, int operand, OperandLocator* locate,
                      SideMembership* out, double nearest) const {
-    if (BesideStretch(ref, operand, locate, out, nearest)) return true;
+    std::optional<SideMembership> first;
+    auto agreed = [&](double reach, bool exact) {
+      SideMembership s;
+      if (!BesideStretch(ref, operand, locate, &s, reach, exact)) return false;
+      if (!first) first = s;
+      if (s.left != s.right) return false;
+      *out = s;
+      return true;
+    };
+    if (agreed(nearest, false)) return true;
     for (const double reach : {2 * cut_, 4 * cut_})
-      if (reach > nearest && BesideStretch(ref, operand, locate, out, reach)) return true;
-    return false;
+      if (reach > nearest && agreed(reach, false)) return true;
+    if (!first) return false;
+    for (double reach = nearest / 2; reach >= nearest / 16; reach /= 2)
+      if (agreed(reach, true)) return true;
+    *out = *first;
+    return true;
   }
 
   // The points `reach` (by default four cut distances) left and right of the middle of the
@@ -1767,10 +1789,11 @@ class Arrangement {
 
   // Whether the operand holds the points beside the middle of the piece.
   bool BesideStretch(const Piece& ref, int operand, OperandLocator* locate,
-                     SideMembership* out, double reach = 0) const {
+                     SideMembership* out, double reach = 0, bool exact = false) const {
     GeoPoint left, right;
     if (!BesidePoints(ref, &left, &right, reach)) return false;
-    const int l = locate->Classify(operand, left, true), r = locate->Classify(operand, right, true);
+    const int l = exact ? locate->Winding(operand, left) : locate->Classify(operand, left, true),
+              r = exact ? locate->Winding(operand, right) : locate->Classify(operand, right, true);
     if ((l != kPointInside && l != kPointOutside) || (r != kPointInside && r != kPointOutside))
       return false;
     *out = SideMembership{operand, l == kPointInside, r == kPointInside};
