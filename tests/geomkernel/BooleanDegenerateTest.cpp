@@ -610,5 +610,34 @@ TEST_F(BooleanDegenerate, SpikeLeavingASideAtAHairsAngleCrossedNearItsFoot) {
         }
 }
 
+// Three circles tangent at one vertex: a disc inside the hollow of a half ring whose two arcs
+// meet at that vertex, tangent to both there (the disc's joint at the touch or opposite it). The
+// disc's loop arriving at the vertex went on along the half ring's outer arc, the one of the two
+// leaving straight on that bends less to the left, and the union failed at both resolutions.
+// Judged by Clipper, turned by quarters and mirrored.
+TEST_F(BooleanDegenerate, DiscInsideAHalfRingTangentToBothArcsAtTheirJoint) {
+  for (const double resolution : {1e-6, 1e-12})
+    for (const double r : {0.25, 0.5, 0.75})
+      for (const double base : {0.25, -0.25})
+        for (int turn = 0; turn < 4; ++turn)
+          for (const bool mirrored : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "resolution " << resolution << " r " << r << " base " << base
+                                            << " turn " << turn << (mirrored ? " mirrored" : ""));
+            const ResolutionGuard guard;
+            SetResolution(resolution);
+            const RegionPtr disc(BulgePolygonRegion({{4, 0}, {4 - 2 * r, 0}}, {1, 1}));
+            const RegionPtr ring(BulgePolygonRegion({{4, 0}, {base, 0}, {2, 0}}, {1, 0, -1}));
+            for (GeoRegion* region : {disc.get(), ring.get()}) {
+              if (mirrored)
+                for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+                  MirrorLoopInLine(NodeLoop(n), {0, 0}, {0, 1});
+                  OrientLoop(NodeLoop(n), n == ListFirst(region->loops));
+                }
+              RotateRegion(region, {0, 0}, turn * M_PI / 2);
+            }
+            ExpectClipperAreas(disc.get(), ring.get());
+          }
+}
+
 }  // namespace boolean_degenerate_test
 }  // namespace orvel::test

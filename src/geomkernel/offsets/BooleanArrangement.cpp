@@ -1894,9 +1894,11 @@ class Arrangement {
         const double same =
             best < 0 ? 0
                      : SameDirection(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]);
+        // Of two leaving the same way, the one counter-clockwise of the other just off the
+        // vertex turns farther left (the one bending more, where arcs leave tangent).
         if (best < 0 || turn > bestTurn + same ||
             (std::fabs(turn - bestTurn) <= same &&
-             BendOrder(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]) < 0)) {
+             BendOrder(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]) > 0)) {
           best = c;
           bestTurn = turn;
         }
