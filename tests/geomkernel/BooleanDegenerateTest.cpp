@@ -8,7 +8,6 @@
 // does not; and a Boolean that cannot be made returns null with `out` as it was.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,6 +49,15 @@ void ExpectClipperAreas(const GeoRegion* a, const GeoRegion* b) {
     if (out) {
       EXPECT_NEAR(RegionListArea(out.get()), theirs, slack);
     }
+  }
+}
+
+// The region mirrored in the line through the origin with unit normal n, each loop turned back
+// to run as a region's loops run.
+void Mirror(GeoRegion* r, const GeoPoint& n) {
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l)) {
+    MirrorLoopInLine(NodeLoop(l), {0, 0}, n);
+    OrientLoop(NodeLoop(l), l == ListFirst(r->loops));
   }
 }
 
@@ -449,10 +457,7 @@ TEST_F(BooleanDegenerate, SpikeTipAnArcEndsOffTheLineItRunsAlong) {
                                        {0, 0, 0, 0, 0, 0, 0.03125, -0.1875, 0, 0.21875, 0, 0, 0, 0}));
   ASSERT_NE(a, nullptr);
   const RegionPtr b(CopyRegion(a.get()));
-  for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
-    MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
-    OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
-  }
+  Mirror(b.get(), {1, 0});
   TranslateRegion(b.get(), {2, 0});
   ExpectClipperAreas(a.get(), b.get());
 }
@@ -500,10 +505,7 @@ TEST_F(BooleanDegenerate, StretchBesideAHalfCircleRunBothWays) {
       const ResolutionGuard guard(resolution);
       const RegionPtr b(CopyRegion(a.get()));
       if (copy.mirrored) {
-        for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) {
-          MirrorLoopInLine(NodeLoop(n), {0, 0}, {1, 0});
-          OrientLoop(NodeLoop(n), n == ListFirst(b->loops));
-        }
+        Mirror(b.get(), {1, 0});
       } else {
         RotateRegion(b.get(), {0, 0}, M_PI / 2);
       }
@@ -584,9 +586,7 @@ TEST_F(BooleanDegenerate, ChordOfAHalfCircleBentInBetweenTwoHornTips) {
 // the spike was kept as a boundary and every loop through it stopped there (union and difference
 // failed). Judged by Clipper, beside a plate and beside a sliver, turned by quarters and mirrored.
 TEST_F(BooleanDegenerate, SpikeLeavingASideAtAHairsAngleCrossedNearItsFoot) {
-  const ResolutionGuard guard;
-  SetResolution(1e-6);
-  const std::vector<GeoPoint> bar{{0.25, -0.5}, {5, -0.5}, {5, 63.5}, {0.5, 63.5}};
+  const ResolutionGuard milling(1e-6);
   for (const double tip : {24.0, 24.5, 25.0})
     for (const bool plate : {true, false})
       for (int turn = 0; turn < 4; ++turn)
@@ -600,12 +600,12 @@ TEST_F(BooleanDegenerate, SpikeLeavingASideAtAHairsAngleCrossedNearItsFoot) {
           } else {
             outline.push_back({0.25, 0.25});
           }
-          std::vector<GeoPoint> other = bar;
-          for (std::vector<GeoPoint>* pts : {&outline, &other}) {
-            for (GeoPoint& p : *pts) p = Turned({mirrored ? -p.x : p.x, p.y}, turn * M_PI / 2);
-            if (mirrored) std::reverse(pts->begin(), pts->end());
+          const RegionPtr a(RegionOfLoops({LoopAsDrawn(outline)}));
+          const RegionPtr b(PolyRegion({{0.25, -0.5}, {5, -0.5}, {5, 63.5}, {0.5, 63.5}}));
+          for (GeoRegion* region : {a.get(), b.get()}) {
+            if (mirrored) Mirror(region, {1, 0});
+            RotateRegion(region, {0, 0}, turn * M_PI / 2);
           }
-          const RegionPtr a(RegionOfLoops({LoopAsDrawn(outline)})), b(PolyRegion(other));
           ExpectClipperAreas(a.get(), b.get());
         }
 }
@@ -623,16 +623,11 @@ TEST_F(BooleanDegenerate, DiscInsideAHalfRingTangentToBothArcsAtTheirJoint) {
           for (const bool mirrored : {false, true}) {
             SCOPED_TRACE(testing::Message() << "resolution " << resolution << " r " << r << " base " << base
                                             << " turn " << turn << (mirrored ? " mirrored" : ""));
-            const ResolutionGuard guard;
-            SetResolution(resolution);
+            const ResolutionGuard guard(resolution);
             const RegionPtr disc(BulgePolygonRegion({{4, 0}, {4 - 2 * r, 0}}, {1, 1}));
             const RegionPtr ring(BulgePolygonRegion({{4, 0}, {base, 0}, {2, 0}}, {1, 0, -1}));
             for (GeoRegion* region : {disc.get(), ring.get()}) {
-              if (mirrored)
-                for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
-                  MirrorLoopInLine(NodeLoop(n), {0, 0}, {0, 1});
-                  OrientLoop(NodeLoop(n), n == ListFirst(region->loops));
-                }
+              if (mirrored) Mirror(region, {0, 1});
               RotateRegion(region, {0, 0}, turn * M_PI / 2);
             }
             ExpectClipperAreas(disc.get(), ring.get());

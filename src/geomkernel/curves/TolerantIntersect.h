@@ -29,6 +29,6 @@ int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, d
 int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, double c, double e,
                     bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
 int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
-                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, bool apart = false);
+                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, bool apart);
 
 }  // namespace orvel

@@ -933,13 +933,11 @@ class Arrangement {
     std::vector<GeoPoint> at;
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
       const WorkEdge& e = edges_[static_cast<size_t>(i)];
-      const auto [first, end] = rings_[static_cast<size_t>(e.ring)];
       for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1]; ++k) {
         const int j = near_[static_cast<size_t>(k)];
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
-        const bool neighbours = j == i + 1 || i == j + 1 || (std::min(i, j) == first && std::max(i, j) == end - 1);
         at.clear();
-        if (j < i || f.ring != e.ring || neighbours || !MeetInside(e.curve, f.curve, cut_, true, &at)) continue;
+        if (j < i || f.ring != e.ring || Neighbours(i, j) || !MeetInside(e.curve, f.curve, cut_, true, &at)) continue;
         for (const GeoPoint& x : at) {
           bool third = false;
           for (int m = nearFirst_[static_cast<size_t>(i)]; m < nearFirst_[static_cast<size_t>(i) + 1] && !third; ++m) {
