@@ -391,7 +391,7 @@ TEST_F(Curves, TolerantIntersectionOfCoincidentChains) {
   CurvePtr b(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
   SetCurveRangeT(b.get(), 0.5, 1.5);
   GeoList* out = ListNew();
-  ASSERT_EQ(TolerantIntersectCurves(a.get(), b.get(), false, false, out), 2);
+  ASSERT_EQ(TolerantIntersectCurves(a.get(), b.get(), CurvesApart::Joined, false, out), 2);
   auto* first = static_cast<CurveIntersection*>(ListFirstData(out));
   auto* last = static_cast<CurveIntersection*>(ListLastData(out));
   EXPECT_NEAR(first->t1, 0.5, 1e-15);
@@ -400,17 +400,17 @@ TEST_F(Curves, TolerantIntersectionOfCoincidentChains) {
   ListFreeWith(out, FreeIntersection);
   CurvePtr c(NewLineCurve(GeoPoint{1, 0}, GeoPoint{2, 0}));
   out = ListNew();
-  ASSERT_EQ(TolerantIntersectCurves(a.get(), c.get(), false, false, out), 1);
+  ASSERT_EQ(TolerantIntersectCurves(a.get(), c.get(), CurvesApart::Joined, false, out), 1);
   EXPECT_EQ(static_cast<CurveIntersection*>(ListFirstData(out))->type, -1);
   ListFreeWith(out, FreeIntersection);
   CurvePtr q1(NewArcCurve(GeoPoint{0, 0}, 1, 0, kPi, 1)), q2(NewArcCurve(GeoPoint{0, 0}, 1, kPi / 2, kPi, 1));
   out = ListNew();
-  ASSERT_EQ(TolerantIntersectCurves(q1.get(), q2.get(), false, false, out), 2);
+  ASSERT_EQ(TolerantIntersectCurves(q1.get(), q2.get(), CurvesApart::Joined, false, out), 2);
   for (GeoListNode* n = ListFirst(out); n; n = ListNext(n))
     EXPECT_EQ(static_cast<CurveIntersection*>(ListData(n))->type, -2);
   ListFreeWith(out, FreeIntersection);
   out = ListNew();
-  EXPECT_EQ(TolerantIntersectCurves(q1.get(), q2.get(), false, true, out), 0);
+  EXPECT_EQ(TolerantIntersectCurves(q1.get(), q2.get(), CurvesApart::Joined, true, out), 0);
   ListFree(out);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
+#include "TouchingShapes.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/ResolutionGuard.h"
@@ -23,17 +25,15 @@ namespace offset_collapse_test {
 
 class OffsetCollapse : public KernelLeakTest {};
 
-// The outline (with its straight holes) offset by d at both resolutions, turned by quarters about `about` (turns 0 to 3)
-// and mirrored across it (turn 4): never refused, Clipper's area and count of parts.
-void ExpectTurnedOffsetsAsClippers(const std::vector<GeoPoint>& outline, const std::vector<double>& bulges,
-                                   const GeoPoint& about, double d,
-                                   const std::vector<std::vector<GeoPoint>>& holes = {}) {
+// The region `make` draws offset by d at both resolutions, turned by quarters about `about`
+// (turns 0 to 3) and mirrored across it (turn 4): never refused, Clipper's area and count of parts.
+void ExpectTurnedRegionOffsetsAsClippers(const std::function<GeoRegion*()>& make, const GeoPoint& about, double d) {
   for (double resolution : {1e-6, 1e-12})
     for (int turn = 0; turn < 5; ++turn) {
       SCOPED_TRACE(testing::Message() << "resolution " << resolution << " turn " << turn);
       const ResolutionGuard guard;
       SetResolution(resolution);
-      const RegionPtr r(BulgePolygonRegion(outline, bulges, holes));
+      const RegionPtr r(make());
       if (turn < 4) {
         RotateRegion(r.get(), about, turn * std::numbers::pi / 2);
       } else {
@@ -50,6 +50,13 @@ void ExpectTurnedOffsetsAsClippers(const std::vector<GeoPoint>& outline, const s
       EXPECT_NEAR(RegionListArea(out.get()), theirs, 3 * JudgeAreaSlack(RegionPerimeter(r.get()) + 2 * perimeter));
       EXPECT_EQ(static_cast<std::size_t>(ListCount(out.get())), parts.size());
     }
+}
+
+// The outline (with its straight holes) offset as above.
+void ExpectTurnedOffsetsAsClippers(const std::vector<GeoPoint>& outline, const std::vector<double>& bulges,
+                                   const GeoPoint& about, double d,
+                                   const std::vector<std::vector<GeoPoint>>& holes = {}) {
+  ExpectTurnedRegionOffsetsAsClippers([&] { return BulgePolygonRegion(outline, bulges, holes); }, about, d);
 }
 
 // A notch hangs from the top wall: 7 wide on its left, 5 below it. Shrunk by 2.5 the bottom
@@ -298,6 +305,29 @@ TEST_F(OffsetCollapse, LobeShutAtANeckWhereTwoCornerRoundsTouchBesideJoints) {
     ExpectTurnedOffsetsAsClippers({{0.25, 0}, {3.75, 0.25}, {0.25, 0.25}, {2.5, 2.75}, {-42, -36.5}, {-41.25, -46.5},
                                    {-7, -8.25}},
                                   {0.03125, 0, 0, 0, 0, 0, 0}, {0, 0}, d);
+  }
+}
+
+// An outline with a bay 0.3 degrees wide (an arc side meeting a straight one) and a hole whose
+// corner lies at the bay's tip, from touching it to a micrometre inside, shrunk until the grown
+// hole pokes out past the tip's round. There the hole's corner round and the outline's tip round
+// are circles of one radius with centres that far apart: their crossing at the top of the round,
+// a rounding of the radii away, was placed micrometres along them, past the end of the hole's
+// round, so no link joined the two loops there and the grown hole was dropped whole (its area
+// kept in the result without a word). Judged by Clipper at both resolutions, turned by quarters
+// and mirrored.
+TEST_F(OffsetCollapse, HoleAtASharpBaysTipShrunkUntilItsGrownCornerPassesTheTipsRound) {
+  const std::vector<GeoPoint> outline{{10, 2.5},       {11.5, 10.5},    {3.75, 15.75},  {-16.25, 64.5}, {-44.5, 43.5},
+                                      {-45.75, 30.75}, {-53.75, -0.5},  {-42.25, -30.5}, {-15.75, -49}, {16.5, -48.75},
+                                      {40.25, -28},    {39, -2.5},      {0.75, 2.5}};
+  const std::vector<double> bulges{0, 0, 0, 0, -0.4375, -0.4375, 0, -0.4375, -0.4375, -0.4375, 0, 0.0625, 0};
+  for (double inside : {0.0, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6}) {
+    SCOPED_TRACE(testing::Message() << "hole's corner " << inside << " inside the tip");
+    ExpectTurnedRegionOffsetsAsClippers(
+        [&] {
+          return RegionOfLoops({LoopAsDrawn(outline, bulges), LoopAsDrawn({{0.75 - inside, 2.5}, {0.25, 2.5}}, {-0.625, 0})});
+        },
+        {0.75, 2.5}, -6.875);
   }
 }
 

@@ -108,6 +108,35 @@ bool PlainlyTwoCircles(const GeoArc& A, const GeoArc& B) {
   return (d >= ra && d >= rb) || std::fmax(ra, rb) >= 2 * std::fmin(ra, rb);
 }
 
+// Circles all but one (centres a few tolerances to micrometres apart, as the shrunk outline's
+// round at a corner and a hole's grown round at the same corner) cross at so small an angle
+// that the rounding of their radii moves the crossing far along them, here from within one
+// arc to past the other's end. Where that end lies on the first arc within the tolerance, the
+// two run together there and the end is their meeting: missed, the hole was dropped. Runs of
+// one offset are not asked: theirs meet so at joints, which their own ends already make.
+int CrossingPastEnd(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e, const double* ta,
+                    const double* tb, const GeoPoint* p, int n, Results* r) {
+  const double res = GeoResolution;
+  // The end nearer the crossing: its parameter, past the end, may have run round the circle.
+  auto nearEnd = [](const GeoArc& X, double x0, double x1, const GeoPoint& at) {
+    GeoPoint P0, P1;
+    ArcPointAt(X, x0, &P0, nullptr);
+    ArcPointAt(X, x1, &P1, nullptr);
+    return PointDistance2(P0, at) <= PointDistance2(P1, at) ? x0 : x1;
+  };
+  for (int i = 0; i < n; ++i) {
+    const bool onA = a - res <= ta[i] && ta[i] <= b + res, onB = c - res <= tb[i] && tb[i] <= e + res;
+    if (onA && !onB) {
+      const double end = nearEnd(B, c, e, p[i]);
+      if (ArcEndOnArc(B, end, end, A, a, b, false, r)) return r->n;
+    } else if (onB && !onA) {
+      const double end = nearEnd(A, a, b, p[i]);
+      if (ArcEndOnArc(A, end, end, B, c, e, true, r)) return r->n;
+    }
+  }
+  return 0;
+}
+
 bool InsideUnit(double lo, double hi) { return lo >= -GeoResolution && hi <= 1 + GeoResolution; }
 
 int CoincidentArcOverlap(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
@@ -220,7 +249,7 @@ int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, 
 }
 
 int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
-                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, bool apart) {
+                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, CurvesApart apart) {
   Results r{t1, t2, pts, types};
   double ta[kMaxArcResults], tb[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
@@ -230,10 +259,12 @@ int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double 
   for (int i = 0; i < n; ++i) r.Add(ta[i], tb[i], p[i], ty[i]);
   if (Filter(&r, a, b, c, e) > 0) return r.n;
   if (rightTurn) return JointEndOnArc(A, a, b, B, c, e, &r);
-  return apart && PlainlyTwoCircles(A, B) ? JointEndOnArc(A, a, b, B, c, e, &r) : 0;
+  if (apart == CurvesApart::Joined) return 0;
+  if (PlainlyTwoCircles(A, B)) return JointEndOnArc(A, a, b, B, c, e, &r);
+  return apart == CurvesApart::Loops ? CrossingPastEnd(A, a, b, B, c, e, ta, tb, p, n, &r) : 0;
 }
 
-int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool apart, bool rightTurn,
+int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, CurvesApart apart, bool rightTurn,
                             GeoList* list) {
   if (c1 == c2) return SelfIntersectCurve(c1, list);
   if (!BoxesOverlapTol(c1->box, c2->box)) return 0;

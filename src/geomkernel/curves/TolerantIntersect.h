@@ -15,20 +15,24 @@ struct GeoList;
 /// Raw results of one pair gathered before they become records.
 constexpr int kTolerantMaxResults = 4;
 
-/// Returns the number of records newly appended. `apart`: the curves lie on two loops that do
-/// not join between them, so two arcs of plainly different circles that touch where the rounding
-/// loses it (an end of one lying on the other within the tolerance, just past the other's end)
-/// meet at that end;
+/// How two curves' loops stand to each other: joined (one loop, or runs that join between the
+/// two), runs of one offset that do not join there, or two closed loops.
+enum class CurvesApart { Joined, Runs, Loops };
+
+/// Returns the number of records newly appended. `apart`: unless joined, two arcs of plainly
+/// different circles that touch where the rounding loses it (an end of one lying on the other
+/// within the tolerance, just past the other's end) meet at that end; on two closed loops, so do
+/// two arcs of all but one circle whose crossing the rounding moves past an arc's end;
 /// `rightTurn`: the curves join at a joint where the path turns clockwise, so nearly parallel
 /// lines are intersected as crossing lines, two lines or two arcs whose crossing the rounding
 /// loses meet at an end of the second lying on the first, and arcs on one circle give nothing.
-int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool apart, bool rightTurn,
+int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, CurvesApart apart, bool rightTurn,
                             GeoList* list);
 int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
                      bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
 int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, double c, double e,
                     bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
 int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
-                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, bool apart);
+                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types, CurvesApart apart);
 
 }  // namespace orvel

@@ -187,9 +187,12 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
   }
   GeoList* xs = ctx->scratch ? ctx->scratch : ListNew();
   if (!xs) return 0;
-  // Two loops that do not join here (offset runs of parts meeting at a neck) may touch where
-  // both have a joint, a rounding apart: their arcs then meet at an end.
-  const bool apart = !adjacent && e->owner != f->owner;
+  // Two loops that do not join here (offset runs of parts meeting at a neck, a shrunk outline
+  // and a grown hole) may touch where both have a joint, a rounding apart: their arcs then meet
+  // at an end.
+  const CurvesApart apart = adjacent || e->owner == f->owner ? CurvesApart::Joined
+                            : e->owner->closed && f->owner->closed ? CurvesApart::Loops
+                                                                   : CurvesApart::Runs;
   int n = ctx->exact ? IntersectCurves(e->curve, f->curve, xs)
                      : TolerantIntersectCurves(e->curve, f->curve, apart, rightTurn, xs);
   ctx->count = n < 0 ? 0 : ListCount(xs);
