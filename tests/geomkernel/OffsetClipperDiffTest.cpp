@@ -784,6 +784,36 @@ TEST_F(OffsetClipperDiff, WobblingCircleOffsetsAgreeWithClosedForm) {
   }
 }
 
+// Circles of three arcs whose ends wobble, shrunk: at a joint turning left by a hair the corner
+// round between two runs is shorter than the merge distance and tangent to the arcs it joins,
+// and the crossing that closes the two runs there came out a few tolerances along it (or between
+// the arcs themselves, the round passed). Typed as a crossing by its tangents, it ran the wrong
+// way for a joint, the walk found no loop and the offset was refused.
+TEST_F(OffsetClipperDiff, WobblingThreeArcCirclesShrunkCloseAtTheirShortCornerRounds) {
+  struct WobbleCase {
+    double resolution, eps, R, turn;
+    GeoPoint centre;
+    double distance;
+  };
+  const WobbleCase cases[] = {
+      {1e-12, 5.5273150411579661e-09, 50.750397323789933, 0.22475496850864307, {10.185821673414832, 12.082265585582583}, -1.5445737838605837},
+      {1e-12, 1.0059701698883566e-09, 46.184736768750582, 2.4438680320669306, {-16.291964600986354, 12.764612224205003}, -3.5267916271891586},
+      {1e-12, 3.5893465181861753e-10, 37.684645473356291, 3.0174872467497318, {17.446499608427111, 16.464343760685168}, -10.568633257670658},
+      {kMillingResolution, 0.00043206377047677336, 7.8093244959603503, 0.76392884397145666, {5.6260359770323376, 3.008957359570843}, -0.53936262683399261},
+  };
+  for (const WobbleCase& w : cases) {
+    Case c;
+    c.resolution = w.resolution;
+    c.guard = std::make_unique<ResolutionGuard>(c.resolution);
+    c.shape = WobblingCircleShape(w.eps, 3, w.R, w.turn, w.centre, w.distance);
+    c.distance = w.distance;
+    const Outcome o = RunCase(c);
+    EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": radius " << w.R << " wobbling by " << w.eps
+                                       << " at resolution " << w.resolution << " offset by " << w.distance << ": area "
+                                       << o.ours << ", closed form " << o.theirs;
+  }
+}
+
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.
 GeoList* RawPieces(GeoLoop* S, double d) {
   GeoList* runs = SplitIntoOffsetRuns(S, CopyEdgesForOffset(S, d, nullptr, nullptr), d, nullptr, nullptr);

@@ -55,9 +55,9 @@ GeoLink* AllocLink(GeoEdge* edge, const CurveParam& param) {
 bool IsFirstEdge(const GeoEdge* e) { return e->owner && LoopFirstEdge(e->owner) == e; }
 bool IsLastEdge(const GeoEdge* e) { return e->owner && LoopLastEdge(e->owner) == e; }
 
-bool NearPoint(const GeoEdge* e, const CurveParam& p, const GeoPoint& x) {
+bool NearPoint(const GeoEdge* e, const CurveParam& p, const GeoPoint& x, double within) {
   GeoPoint q;
-  return EdgePointAt(e, p, &q) && PointDistance2(q, x) <= GeoTolerance;
+  return EdgePointAt(e, p, &q) && PointDistance2(q, x) <= within;
 }
 
 // Whether f follows e along their loop through edges no longer, all told, than the merge
@@ -68,6 +68,21 @@ bool JoinedThroughShortEdges(const GeoEdge* e, const GeoEdge* f) {
   for (const GeoEdge* g = NextEdge(e); g && g != e && len <= merge; g = NextEdge(g)) {
     if (g == f) return true;
     len += CurveLength(g->curve);
+  }
+  return false;
+}
+
+// Whether e ends its run (starts it, `atStart`), or is joined to that end through edges no
+// longer, all told, than the merge distance: a corner round a few rounding steps long, tangent
+// to e, past which the rounding may place e's crossing with the next run.
+bool EndsRun(const GeoEdge* e, bool atStart) {
+  if (atStart ? IsFirstEdge(e) : IsLastEdge(e)) return true;
+  const double merge = GeoMergeFactor * GeoTolerance;
+  double len = 0;
+  for (const GeoEdge* g = atStart ? PrevEdge(e) : NextEdge(e); g && g != e; g = atStart ? PrevEdge(g) : NextEdge(g)) {
+    len += CurveLength(g->curve);
+    if (len > merge) return false;
+    if (atStart ? IsFirstEdge(g) : IsLastEdge(g)) return true;
   }
   return false;
 }
@@ -121,17 +136,23 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
     --ctx->count;
     return false;
   }
-  bool eStarts = NearPoint(e, EdgeStartParam(e), x->pt), eEnds = NearPoint(e, EdgeEndParam(e), x->pt);
-  bool fStarts = NearPoint(f, EdgeStartParam(f), x->pt), fEnds = NearPoint(f, EdgeEndParam(f), x->pt);
   bool j1 = ctx->jointFlags & 1, j2 = ctx->jointFlags & 2;
+  // Where two runs join, the edges at the joint are those that end the runs there; a crossing of
+  // them within the merge distance of it is the joint, which the runs make by construction.
+  const bool eFirst = (j1 || j2) && EndsRun(e, true), eLast = (j1 || j2) && EndsRun(e, false);
+  const bool fFirst = (j1 || j2) && EndsRun(f, true), fLast = (j1 || j2) && EndsRun(f, false);
+  const bool jointEdges = (j1 && eLast && fFirst) || (j2 && eFirst && fLast);
+  const double within = jointEdges ? GeoMergeFactor * GeoTolerance : GeoTolerance;
+  bool eStarts = NearPoint(e, EdgeStartParam(e), x->pt, within), eEnds = NearPoint(e, EdgeEndParam(e), x->pt, within);
+  bool fStarts = NearPoint(f, EdgeStartParam(f), x->pt, within), fEnds = NearPoint(f, EdgeEndParam(f), x->pt, within);
   int type;
   bool result = false;
   if (x->type == -1) {
     type = 1;
   } else if (x->type == 0 || x->type == -2) {
-    if (j1 && (eEnds || fStarts) && IsLastEdge(e) && IsFirstEdge(f)) {
+    if (j1 && (eEnds || fStarts) && eLast && fFirst) {
       type = 8;
-    } else if (j2 && (eStarts || fEnds) && IsFirstEdge(e) && IsLastEdge(f)) {
+    } else if (j2 && (eStarts || fEnds) && eFirst && fLast) {
       type = 2;
     } else {
       GeoPoint te, tf;
@@ -143,12 +164,10 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
       result = !previous;
     }
   } else {
-    bool endTest = eStarts || eEnds || fStarts || fEnds;
-    bool eEndEdge = IsFirstEdge(e) || IsLastEdge(e), fEndEdge = IsFirstEdge(f) || IsLastEdge(f);
-    const bool atEnds = endTest && eEndEdge && fEndEdge;
-    if (atEnds && j1 && (eEnds || fStarts) && IsLastEdge(e) && IsFirstEdge(f)) {
+    const bool endTest = eStarts || eEnds || fStarts || fEnds;
+    if (endTest && j1 && (eEnds || fStarts) && eLast && fFirst) {
       type = 4;
-    } else if (atEnds && j2 && (eStarts || fEnds) && IsFirstEdge(e) && IsLastEdge(f)) {
+    } else if (endTest && j2 && (eStarts || fEnds) && eFirst && fLast) {
       type = 16;
     } else {
       // A tangent touch, at a loop's ends as anywhere, is left for the spans around it to
