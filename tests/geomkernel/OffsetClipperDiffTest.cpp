@@ -814,6 +814,24 @@ TEST_F(OffsetClipperDiff, WobblingThreeArcCirclesShrunkCloseAtTheirShortCornerRo
   }
 }
 
+// Plates with a side drawn as an arc flatter than the milling resolution tells from a line (a
+// spline's flat fit, the odd side of a wavy outline): the kernel has no centre or radius for it,
+// its offset run was dropped and every offset of the outline was refused. Judged by Clipper.
+TEST_F(OffsetClipperDiff, ArcsFlatterThanTheResolutionOffsetAsTheirChords) {
+  for (double bulge : {2.3e-7, -2.3e-7, 1e-9})
+    for (double d : {1.0, -1.0, 0.25}) {
+      Case c;
+      c.resolution = kMillingResolution;
+      c.guard = std::make_unique<ResolutionGuard>(c.resolution);
+      c.shape = Shape{"plate with a flat arc side",
+                      RegionPtr(BulgePolygonRegion({{0, 0}, {20, 0}, {23, 6}, {0, 10}}, {0, 0, bulge, 0})), 10};
+      c.distance = d;
+      const Outcome o = RunCase(c);
+      EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": bulge " << bulge << " offset by " << d
+                                         << ": area " << o.ours << ", Clipper " << o.theirs;
+    }
+}
+
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.
 GeoList* RawPieces(GeoLoop* S, double d) {
   GeoList* runs = SplitIntoOffsetRuns(S, CopyEdgesForOffset(S, d, nullptr, nullptr), d, nullptr, nullptr);

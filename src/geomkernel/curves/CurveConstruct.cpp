@@ -28,12 +28,20 @@ GeoCurve* WithGeometry(uint8_t kind, void* g, CurveParam start, CurveParam end) 
   return c;
 }
 
-// An arc curve around a GeoArc made by `make`; null (nothing left) when make gives none.
+// An arc curve around a GeoArc made by `make`; null (nothing left) when make gives none. An arc
+// whose bulge is within the resolution of none (a flat arc of a spline's fit, a sliver of a
+// sweep) is a line to the kernel, which gives it no centre or radius: it is made one, or an
+// offset or a crossing of it would be lost.
 template <typename Make>
 GeoCurve* ArcCurveFrom(Make make, double endT = 1) {
   GeoCurve* c = NewArcCurveRecord();
   if (!c) return nullptr;
   c->geometry = make();
+  if (const auto* a = static_cast<const GeoArc*>(c->geometry); a && IsStraightBulge(*a)) {
+    const GeoPoint s = ArcStartPoint(*a), e = ArcEndPoint(*a);
+    FreeCurve(c);
+    return NewLineCurve(s, e);
+  }
   return FinishArcCurve(c, endT);
 }
 
