@@ -610,6 +610,32 @@ TEST_F(BooleanDegenerate, SpikeLeavingASideAtAHairsAngleCrossedNearItsFoot) {
         }
 }
 
+// A notch 0.6 degrees wide between two spikes, and the other operand (the outline turned a
+// quarter) crossing it with a side 1.7e-3 from its tip, where the notch is 1.7e-5 wide, at the
+// milling resolution. Both sides of the notch are cut at both crossings and run across it there;
+// the notch's tip beyond was judged a spike of nothing, yet the side asked beside the crossing
+// stretch still landed in the notch: the boundary stopped at the crossings and all three
+// Booleans failed. Judged by Clipper, the crossing side moved by a cut distance either way,
+// turned by quarters and mirrored.
+TEST_F(BooleanDegenerate, SideCrossingANotchNearItsTipNarrowerThanTheReachItsSidesAreAskedAt) {
+  const ResolutionGuard milling(1e-6);
+  const std::vector<GeoPoint> outline{{64, 0}, {0, 0.25}, {-0.25, -0.25}, {10.75, -15}, {0.25, -0.25}, {6.25, -8.5}};
+  for (const double shift : {0.0, 2e-5, -2e-5})
+    for (int turn = 0; turn < 4; ++turn)
+      for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift << " turn " << turn << (mirrored ? " mirrored" : ""));
+        const RegionPtr a(PolyRegion(outline));
+        const RegionPtr b(PolyRegion(outline));
+        RotateRegion(b.get(), {0, 0}, M_PI / 2);
+        TranslateRegion(b.get(), {0.5 + shift, -0.5});
+        for (GeoRegion* region : {a.get(), b.get()}) {
+          if (mirrored) Mirror(region, {1, 0});
+          RotateRegion(region, {0, 0}, turn * M_PI / 2);
+        }
+        ExpectClipperAreas(a.get(), b.get());
+      }
+}
+
 // Three circles tangent at one vertex: a disc inside the hollow of a half ring whose two arcs
 // meet at that vertex, tangent to both there (the disc's joint at the touch or opposite it). The
 // disc's loop arriving at the vertex went on along the half ring's outer arc, the one of the two

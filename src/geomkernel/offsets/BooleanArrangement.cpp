@@ -45,6 +45,8 @@ constexpr double kSameDirection = 1e-10;
 constexpr double kApartAround = 1e-6;
 // Times GeoTolerance: the distance within which an edge is cut at a vertex.
 constexpr double kCutFactor = 2;
+// Times the cut distance: the farthest beside a pinched stretch its sides are asked.
+constexpr double kPinchedReachCuts = 4;
 // Times GeoTolerance, and GeoResolution per length, that line crossings reach past line ends.
 constexpr double kCrossingReach = 4;
 // A foot's Newton step below this, relative to its parameter, changes nothing (under half an ulp).
@@ -1678,9 +1680,11 @@ class Arrangement {
           sides.push_back({p.operand, false, false});
         sides.back().net += way;
       }
+      bool pinched = false;
       for (SideMembership& s : sides) {
         s.left = s.net > 0;
         s.right = s.net < 0;
+        pinched = pinched || s.net == 0;
         // Pinched: its boundary runs both ways here as often, and only its inside beside the
         // stretch tells whether that is a neck of the operand or of one of its islands (a slit)
         // or nothing (a spike). Asked just past the stretch's pieces: a curve of the operand
@@ -1721,12 +1725,57 @@ class Arrangement {
         }
       }
       const bool leftIn = SideInResult(op_, sides, true, count);
-      if (leftIn == SideInResult(op_, sides, false, count)) continue;
+      const bool keep = leftIn != SideInResult(op_, sides, false, count);
+      if (pinched && CurveLength(ref.curve) <= kPinchedReachCuts * cut_)
+        shortPinched_.push_back({refIndex, keep ? static_cast<int>(kept_.size()) : -1});
+      if (!keep) continue;
       Piece& r = pieces_[static_cast<size_t>(refIndex)];
       kept_.push_back(leftIn ? Kept{r.curve, r.from, r.to, r.sense}
                              : Kept{r.curve, r.to, r.from, -r.sense});
       r.curve = nullptr;  // now the kept stretch's
     }
+    return BalanceShortPinched();
+  }
+
+  // A pinched stretch no longer than the reach its sides are asked at may be judged apart from
+  // the sliver around it: where a line crosses a notch near its tip, the notch's sides are cut at
+  // both crossings and run across it there, the tip beyond is judged a spike of nothing, yet the
+  // side asked beside the crossing may still land in the notch. The boundary then stops at both
+  // ends of the stretch, one short of a stretch leaving and the other of one arriving; the other
+  // judgement (kept the way that closes it, or dropped) closes it there and stands.
+  bool BalanceShortPinched() {
+    if (shortPinched_.empty()) return true;
+    std::vector<int> net(points_.size(), 0);  // stretches leaving less those arriving
+    for (const Kept& k : kept_) {
+      ++net[static_cast<size_t>(k.from)];
+      --net[static_cast<size_t>(k.to)];
+    }
+    std::vector<char> dropped(kept_.size(), 0);
+    for (const auto& [g, keptAt] : shortPinched_) {
+      Piece& p = pieces_[static_cast<size_t>(g)];
+      const auto from = static_cast<size_t>(p.from), to = static_cast<size_t>(p.to);
+      if (keptAt >= 0) {
+        const Kept& k = kept_[static_cast<size_t>(keptAt)];
+        const auto a = static_cast<size_t>(k.from), b = static_cast<size_t>(k.to);
+        if (net[a] != 1 || net[b] != -1) continue;
+        dropped[static_cast<size_t>(keptAt)] = 1;
+        --net[a];
+        ++net[b];
+      } else if (p.curve && net[from] * net[to] == -1) {
+        const bool forward = net[from] == -1;
+        kept_.push_back(forward ? Kept{p.curve, p.from, p.to, p.sense} : Kept{p.curve, p.to, p.from, -p.sense});
+        dropped.push_back(0);
+        p.curve = nullptr;
+        net[from] += forward ? 1 : -1;
+        net[to] += forward ? -1 : 1;
+      }
+    }
+    size_t w = 0;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (dropped[i]) FreeCurve(kept_[i].curve);
+      else kept_[w++] = kept_[i];
+    }
+    kept_.resize(w);
     return true;
   }
 
@@ -1737,7 +1786,7 @@ class Arrangement {
     double spread = 0;
     for (int k = from; k < to; ++k)
       spread = std::max(spread, DistanceToCurve(pieces_[static_cast<size_t>(flat[static_cast<size_t>(k)])].mid, ref.curve));
-    return std::min(4 * cut_, std::max(merge_, 2 * spread));
+    return std::min(kPinchedReachCuts * cut_, std::max(merge_, 2 * spread));
   }
 
   // Whether the operand holds the points beside a pinched stretch: asked first `nearest` off
@@ -2181,6 +2230,9 @@ class Arrangement {
   std::vector<Piece> pieces_;
   std::vector<int> atFirst_, atPiece_;  // the pieces at each vertex
   std::vector<Kept> kept_;
+  // Pinched stretches no longer than the reach their sides are asked at: the piece standing for
+  // each and its place in kept_ (-1: dropped).
+  std::vector<std::pair<int, int>> shortPinched_;
   std::vector<std::vector<int>> loops_;
 };
 
