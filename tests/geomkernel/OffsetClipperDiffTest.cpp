@@ -752,6 +752,20 @@ TEST_F(OffsetClipperDiff, ShallowCrossingOffsetsAgreeWithJudges) {
         ShallowCrossingShape, "ORVEL_OFFSET_SHALLOW_SEED", "ORVEL_OFFSET_SHALLOW_CASES");
 }
 
+// The circle of m arcs wobbling by eps offset by d at the resolution agrees with its closed form.
+void ExpectWobblingCircleAgrees(double resolution, double eps, int m, double R, double turn, const GeoPoint& centre,
+                                double d) {
+  Case c;
+  c.resolution = resolution;
+  c.guard = std::make_unique<ResolutionGuard>(resolution);
+  c.shape = WobblingCircleShape(eps, m, R, turn, centre, d);
+  c.distance = d;
+  const Outcome o = RunCase(c);
+  EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": " << m << " arcs of radius " << R << " wobbling by "
+                                     << eps << " at resolution " << resolution << " offset by " << d << ": area "
+                                     << o.ours << ", closed form " << o.theirs << " (tolerance " << o.tolerance << ")";
+}
+
 // Circles of arcs whose ends wobble by 1e-6 .. 1e-4 at the milling resolution, offset either
 // way: at a kink that opens a gap the raw pieces' arcs, nearly tangent, cross where they would
 // meet if drawn on past the gap's short corner arc, within the tolerance of their ends. Each
@@ -771,17 +785,8 @@ TEST_F(OffsetClipperDiff, WobblingCircleOffsetsAgreeWithClosedForm) {
       {3.7895322024183471e-06, 23, 15.587086967535646, 0.46325646558421546, {12.463485460207472, 9.1727712006679667}, 1.1971664975697054},
       {1.887973287647703e-06, 31, 9.258731337761942, 1.7866567392563562, {-9.4234074361987386, 15.974392587465651}, -0.66638633886089493},
   };
-  for (const WobbleCase& w : cases) {
-    Case c;
-    c.resolution = kMillingResolution;
-    c.guard = std::make_unique<ResolutionGuard>(c.resolution);
-    c.shape = WobblingCircleShape(w.eps, w.m, w.R, w.turn, w.centre, w.distance);
-    c.distance = w.distance;
-    const Outcome o = RunCase(c);
-    EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": " << w.m << " arcs of radius " << w.R
-                                       << " wobbling by " << w.eps << " offset by " << w.distance << ": area "
-                                       << o.ours << ", closed form " << o.theirs << " (tolerance " << o.tolerance << ")";
-  }
+  for (const WobbleCase& w : cases)
+    ExpectWobblingCircleAgrees(kMillingResolution, w.eps, w.m, w.R, w.turn, w.centre, w.distance);
 }
 
 // Circles of three arcs whose ends wobble, shrunk: at a joint turning left by a hair the corner
@@ -801,35 +806,19 @@ TEST_F(OffsetClipperDiff, WobblingThreeArcCirclesShrunkCloseAtTheirShortCornerRo
       {1e-12, 3.5893465181861753e-10, 37.684645473356291, 3.0174872467497318, {17.446499608427111, 16.464343760685168}, -10.568633257670658},
       {kMillingResolution, 0.00043206377047677336, 7.8093244959603503, 0.76392884397145666, {5.6260359770323376, 3.008957359570843}, -0.53936262683399261},
   };
-  for (const WobbleCase& w : cases) {
-    Case c;
-    c.resolution = w.resolution;
-    c.guard = std::make_unique<ResolutionGuard>(c.resolution);
-    c.shape = WobblingCircleShape(w.eps, 3, w.R, w.turn, w.centre, w.distance);
-    c.distance = w.distance;
-    const Outcome o = RunCase(c);
-    EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": radius " << w.R << " wobbling by " << w.eps
-                                       << " at resolution " << w.resolution << " offset by " << w.distance << ": area "
-                                       << o.ours << ", closed form " << o.theirs;
-  }
+  for (const WobbleCase& w : cases)
+    ExpectWobblingCircleAgrees(w.resolution, w.eps, 3, w.R, w.turn, w.centre, w.distance);
 }
 
 // Plates with a side drawn as an arc flatter than the milling resolution tells from a line (a
 // spline's flat fit, the odd side of a wavy outline): the kernel has no centre or radius for it,
 // its offset run was dropped and every offset of the outline was refused. Judged by Clipper.
 TEST_F(OffsetClipperDiff, ArcsFlatterThanTheResolutionOffsetAsTheirChords) {
-  for (double bulge : {2.3e-7, -2.3e-7, 1e-9})
-    for (double d : {1.0, -1.0, 0.25}) {
-      Case c;
-      c.resolution = kMillingResolution;
-      c.guard = std::make_unique<ResolutionGuard>(c.resolution);
-      c.shape = Shape{"plate with a flat arc side",
-                      RegionPtr(BulgePolygonRegion({{0, 0}, {20, 0}, {23, 6}, {0, 10}}, {0, 0, bulge, 0})), 10};
-      c.distance = d;
-      const Outcome o = RunCase(c);
-      EXPECT_EQ(o.kind, Outcome::Agrees) << OutcomeName(o.kind) << ": bulge " << bulge << " offset by " << d
-                                         << ": area " << o.ours << ", Clipper " << o.theirs;
-    }
+  for (double bulge : {2.3e-7, -2.3e-7, 1e-9}) {
+    SCOPED_TRACE(testing::Message() << "bulge " << bulge);
+    for (double d : {1.0, -1.0, 0.25})
+      ExpectFixedCaseAgrees(kMillingResolution, d, {{{0, 0}, {20, 0}, {23, 6}, {0, 10}}, {0, 0, bulge, 0}}, false);
+  }
 }
 
 // The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.

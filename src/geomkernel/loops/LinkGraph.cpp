@@ -137,10 +137,11 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
     return false;
   }
   bool j1 = ctx->jointFlags & 1, j2 = ctx->jointFlags & 2;
-  // Where two runs join, the edges at the joint are those that end the runs there; a crossing of
-  // them within the merge distance of it is the joint, which the runs make by construction.
-  const bool eFirst = (j1 || j2) && EndsRun(e, true), eLast = (j1 || j2) && EndsRun(e, false);
-  const bool fFirst = (j1 || j2) && EndsRun(f, true), fLast = (j1 || j2) && EndsRun(f, false);
+  // Where two runs join, the edges at the joint are those that end the runs there (e's end and
+  // f's start for joint 1, e's start and f's end for joint 2); a crossing of them within the
+  // merge distance of it is the joint, which the runs make by construction.
+  const bool eLast = j1 && EndsRun(e, false), fFirst = j1 && EndsRun(f, true);
+  const bool eFirst = j2 && EndsRun(e, true), fLast = j2 && EndsRun(f, false);
   const bool jointEdges = (j1 && eLast && fFirst) || (j2 && eFirst && fLast);
   const double within = jointEdges ? GeoMergeFactor * GeoTolerance : GeoTolerance;
   bool eStarts = NearPoint(e, EdgeStartParam(e), x->pt, within), eEnds = NearPoint(e, EdgeEndParam(e), x->pt, within);

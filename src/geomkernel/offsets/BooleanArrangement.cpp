@@ -1734,7 +1734,8 @@ class Arrangement {
                              : Kept{r.curve, r.to, r.from, -r.sense});
       r.curve = nullptr;  // now the kept stretch's
     }
-    return BalanceShortPinched();
+    BalanceShortPinched();
+    return true;
   }
 
   // A pinched stretch no longer than the reach its sides are asked at may be judged apart from
@@ -1743,8 +1744,8 @@ class Arrangement {
   // side asked beside the crossing may still land in the notch. The boundary then stops at both
   // ends of the stretch, one short of a stretch leaving and the other of one arriving; the other
   // judgement (kept the way that closes it, or dropped) closes it there and stands.
-  bool BalanceShortPinched() {
-    if (shortPinched_.empty()) return true;
+  void BalanceShortPinched() {
+    if (shortPinched_.empty()) return;
     std::vector<int> net(points_.size(), 0);  // stretches leaving less those arriving
     for (const Kept& k : kept_) {
       ++net[static_cast<size_t>(k.from)];
@@ -1776,7 +1777,6 @@ class Arrangement {
       else kept_[w++] = kept_[i];
     }
     kept_.resize(w);
-    return true;
   }
 
   // How far beside a pinched stretch its sides are asked: twice as far as its pieces' middles
